@@ -1,0 +1,13 @@
+#pragma once
+// The start screen, the main menu and the way out through the command interpreter.
+
+#include "console/console.hpp"
+#include "frame/steps.hpp"
+
+namespace veldoran {
+
+Step show_start_screen(Console& console);
+Step run_main_menu(Console& console);
+Step exit_via_interpreter(Console& console);
+
+}  // namespace veldoran

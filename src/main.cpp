@@ -1,0 +1,63 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/program.hpp"
+#include "console/console.hpp"
+#include "console/tone_queue.hpp"
+#include "platform/locale_setup.hpp"
+#include "platform/process/posix_launcher.hpp"
+#include "platform/terminal/ncurses_terminal.hpp"
+#include "platform/tone_sink_factory.hpp"
+
+namespace {
+
+constexpr int kNotATerminal = 2;
+constexpr int kInternalError = 70;
+
+std::optional<std::string> environment_variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+}  // namespace
+
+int main() {
+    using namespace veldoran;
+    select_locale();
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        std::fputs("veldoran: программе нужен терминал: стандартный ввод и вывод должны быть "
+                   "терминалом\n",
+                   stderr);
+        return kNotATerminal;
+    }
+    ProgramEnd end{};
+    std::string failure;
+    {
+        ToneQueue tones(make_system_tone_sink());
+        PosixLauncher launcher;
+        NcursesTerminal terminal;
+        Console console(terminal, tones, launcher, environment_variable);
+        try {
+            run_program(console);
+        } catch (const ProgramEnd& programEnd) {
+            end = programEnd;
+        } catch (const std::exception& error) {
+            failure = error.what();
+            end.status = kInternalError;
+        }
+    }
+    // The terminal is restored by now, so a message or a signal's default action is safe.
+    if (!failure.empty()) std::fprintf(stderr, "veldoran: внутренняя ошибка: %s\n", failure.c_str());
+    if (end.signal != 0) {
+        std::signal(end.signal, SIG_DFL);
+        std::raise(end.signal);
+    }
+    return end.status;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "console/tone_queue.hpp"
+
+namespace veldoran {
+
+// The sink for this machine's sound output.
+std::unique_ptr<ToneSink> make_system_tone_sink();
+
+}  // namespace veldoran
