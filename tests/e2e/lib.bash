@@ -1,0 +1,77 @@
+# Shared helpers for the end-to-end tests: the real binary in a tmux pane of 80 x 25.
+# Source it from a test script run with the binary's path as $1.
+set -euo pipefail
+
+VELDORAN=$(realpath "$1")
+WORK=$(mktemp -d)
+SOCKET="veldoran-e2e-$$"
+trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+
+tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
+
+# start_program [VAR=value ...]: runs the program in a fresh pane; the pane's shell records the
+# terminal mode before and after, and the exit status, in $WORK.
+start_program() {
+    cat >"$WORK/pane.sh" <<SCRIPT
+stty -g >"$WORK/stty.before"
+env TERM=xterm-256color $* "$VELDORAN"
+echo \$? >"$WORK/status"
+stty -g >"$WORK/stty.after"
+exec sleep 600
+SCRIPT
+    tmx new-session -d -s e2e -x "${COLUMNS_E2E:-80}" -y "${ROWS_E2E:-25}" "bash $WORK/pane.sh"
+}
+
+screen() { tmx capture-pane -p -t e2e; }
+
+# wait_for TEXT [SECONDS]: until the pane shows TEXT, or fail with the screen.
+wait_for() {
+    local deadline=$((SECONDS + ${2:-10}))
+    until screen | grep -qF -- "$1"; do
+        if ((SECONDS > deadline)); then
+            echo "timed out waiting for: $1" >&2
+            screen >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+}
+
+# answer TEXT: types TEXT and Enter.
+answer() {
+    [ -n "$1" ] && tmx send-keys -t e2e -l -- "$1"
+    tmx send-keys -t e2e Enter
+}
+
+# wait_for_exit [SECONDS]: until the program has ended; prints its exit status.
+wait_for_exit() {
+    local deadline=$((SECONDS + ${1:-10}))
+    until [ -s "$WORK/stty.after" ]; do
+        if ((SECONDS > deadline)); then
+            echo "program did not end" >&2
+            screen >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+    cat "$WORK/status"
+}
+
+expect_terminal_restored() {
+    if ! cmp -s "$WORK/stty.before" "$WORK/stty.after"; then
+        echo "terminal mode changed: $(cat "$WORK/stty.before") -> $(cat "$WORK/stty.after")" >&2
+        exit 1
+    fi
+    local flags
+    flags=$(tmx display-message -p -t e2e '#{cursor_flag} #{keypad_cursor_flag} #{alternate_on} #{mouse_any_flag}')
+    if [ "$flags" != "1 0 0 0" ]; then
+        echo "pane modes after exit (cursor, keypad, alternate screen, mouse): $flags" >&2
+        exit 1
+    fi
+}
+
+fail() {
+    echo "$*" >&2
+    screen >&2
+    exit 1
+}
