@@ -1,11 +1,11 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
-
-#include <unistd.h>
 
 #include "app/program.hpp"
 #include "console/console.hpp"
@@ -32,9 +32,10 @@ int main() {
     using namespace veldoran;
     select_locale();
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        std::fputs("veldoran: программе нужен терминал: стандартный ввод и вывод должны быть "
-                   "терминалом\n",
-                   stderr);
+        std::fputs(
+            "veldoran: программе нужен терминал: стандартный ввод и вывод должны быть "
+            "терминалом\n",
+            stderr);
         return kNotATerminal;
     }
     ProgramEnd end{};
@@ -54,7 +55,8 @@ int main() {
         }
     }
     // The terminal is restored by now, so a message or a signal's default action is safe.
-    if (!failure.empty()) std::fprintf(stderr, "veldoran: внутренняя ошибка: %s\n", failure.c_str());
+    if (!failure.empty())
+        std::fprintf(stderr, "veldoran: внутренняя ошибка: %s\n", failure.c_str());
     if (end.signal != 0) {
         std::signal(end.signal, SIG_DFL);
         std::raise(end.signal);

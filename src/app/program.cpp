@@ -11,14 +11,22 @@ namespace {
 
 Step run_step(Console& console, Step step) {
     switch (step) {
-        case Step::start_screen: return show_start_screen(console);
-        case Step::main_menu: return run_main_menu(console);
-        case Step::hospitalisation_profile: return run_hospitalisation_profile(console);
-        case Step::consciousness_scale: return run_consciousness_scale(console);
-        case Step::compression_check: return run_compression_check(console);
-        case Step::stroke_type: return run_stroke_type(console);
-        case Step::exit_via_interpreter: return exit_via_interpreter(console);
-        case Step::end_program: break;
+        case Step::start_screen:
+            return show_start_screen(console);
+        case Step::main_menu:
+            return run_main_menu(console);
+        case Step::hospitalisation_profile:
+            return run_hospitalisation_profile(console);
+        case Step::consciousness_scale:
+            return run_consciousness_scale(console);
+        case Step::compression_check:
+            return run_compression_check(console);
+        case Step::stroke_type:
+            return run_stroke_type(console);
+        case Step::exit_via_interpreter:
+            return exit_via_interpreter(console);
+        case Step::end_program:
+            break;
     }
     console.end_program();
 }

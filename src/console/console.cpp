@@ -15,7 +15,10 @@ constexpr double kMaxTicks = 67108864.0;
 
 Console::Console(Terminal& terminal, ToneOutput& tones, ProcessLauncher& launcher,
                  EnvironmentLookup environment)
-    : terminal_(terminal), tones_(tones), launcher_(launcher), environment_(std::move(environment)) {}
+    : terminal_(terminal),
+      tones_(tones),
+      launcher_(launcher),
+      environment_(std::move(environment)) {}
 
 void Console::clear_screen() {
     const Cell blank{U' ', static_cast<std::uint8_t>(foreground_),
@@ -68,7 +71,9 @@ void Console::write_text(std::u32string_view text) {
     for (const char32_t ch : text) put_char(ch);
 }
 
-void Console::write_text(std::string_view utf8) { write_text(decode_utf8(utf8)); }
+void Console::write_text(std::string_view utf8) {
+    write_text(decode_utf8(utf8));
+}
 
 void Console::put_char(char32_t ch) {
     screen_.cell_at(row_, column_) = Cell{ch, static_cast<std::uint8_t>(foreground_),
@@ -168,7 +173,9 @@ void Console::show() {
     terminal_.present(ConsoleView{screen_, row_, column_, cursor_visible_, border_});
 }
 
-void Console::beep() { tones_.enqueue(kBeep); }
+void Console::beep() {
+    tones_.enqueue(kBeep);
+}
 
 void Console::play_tone(int frequency_hz, double duration_ticks) {
     if (frequency_hz < 37 || frequency_hz > 32767 || !(duration_ticks >= 0.0) ||
@@ -181,7 +188,8 @@ void Console::play_tone(int frequency_hz, double duration_ticks) {
 void Console::run_command_interpreter(std::string_view command) {
     std::optional<std::string> program = environment_("COMSPEC");
     if (!program || program->empty()) program = environment_("SHELL");
-    if (!program || program->empty()) error_report(kForbiddenArgument, ErrorSite::command_interpreter);
+    if (!program || program->empty())
+        error_report(kForbiddenArgument, ErrorSite::command_interpreter);
     std::vector<std::string> argv{*program};
     if (!command.empty()) argv.insert(argv.end(), {"-c", std::string(command)});
     show();

@@ -37,7 +37,7 @@ inline constexpr int kMaxLineLength = 255;
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 
 class Console {
-public:
+  public:
     Console(Terminal& terminal, ToneOutput& tones, ProcessLauncher& launcher,
             EnvironmentLookup environment);
 
@@ -73,7 +73,7 @@ public:
     bool blink() const { return blink_; }
     int border() const { return border_; }
 
-private:
+  private:
     [[noreturn]] void error_report(int error, ErrorSite site);
     void put_char(char32_t ch);  // one cell at the cursor, ending the line after column 80
     void erase_last(std::string& line);

@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kMaxMantissaDigits = 18;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int digit_value(char c) {
     if (is_digit(c)) return c - '0';
@@ -22,11 +24,15 @@ int digit_value(char c) {
 
 int radix_of(char letter) {
     switch (std::tolower(static_cast<unsigned char>(letter))) {
-        case 'h': return 16;
+        case 'h':
+            return 16;
         case 'o':
-        case 'q': return 8;
-        case 'b': return 2;
-        default: return 0;
+        case 'q':
+            return 8;
+        case 'b':
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -41,7 +47,8 @@ float parse_radix_literal(std::string_view text) {
     std::size_t digits = 0;
     for (const char c : text) {
         if (digit_value(c) >= radix) break;
-        value = value * static_cast<std::uint32_t>(radix) + static_cast<std::uint32_t>(digit_value(c));
+        value =
+            value * static_cast<std::uint32_t>(radix) + static_cast<std::uint32_t>(digit_value(c));
         ++digits;
         if (value > 0xFFFF) return 0.0F;  // needs more than 16 bits
     }
@@ -58,7 +65,8 @@ std::size_t count_digits(std::string_view text, std::size_t& pos) {
 // from_chars rounds the decimal straight to single precision, whatever the locale.
 float to_float(const std::string& number) {
     const bool negative = !number.empty() && number.front() == '-';
-    const std::size_t start = (!number.empty() && (number.front() == '-' || number.front() == '+')) ? 1 : 0;
+    const std::size_t start =
+        (!number.empty() && (number.front() == '-' || number.front() == '+')) ? 1 : 0;
     const char* first = number.data() + start;
     const char* last = number.data() + number.size();
     float value = 0.0F;

@@ -19,7 +19,7 @@ struct ConsoleView {
 
 // The screen and keyboard.
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
     // Makes the terminal show this state; only what changed needs to go out.
     virtual void present(const ConsoleView& view) = 0;
@@ -39,7 +39,7 @@ struct Tone {
 
 // The background tone player.
 class ToneOutput {
-public:
+  public:
     virtual ~ToneOutput() = default;
     // Queues a tone; returns at once unless 32 tones already wait behind the sounding one.
     virtual void enqueue(const Tone& tone) = 0;
@@ -49,9 +49,10 @@ public:
 
 // Starts another program and waits for it.
 class ProcessLauncher {
-public:
+  public:
     virtual ~ProcessLauncher() = default;
-    // argv[0] is the program; returns 0 once it has run, or the OS reason (errno) it could not start.
+    // argv[0] is the program; returns 0 once it has run, or the OS reason (errno) it could not
+    // start.
     virtual int run(const std::vector<std::string>& argv) = 0;
 };
 

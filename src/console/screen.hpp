@@ -21,7 +21,7 @@ struct Cell {
 };
 
 class Screen {
-public:
+  public:
     // Positions are 1-based.
     const Cell& cell_at(int row, int column) const { return cells_[index(row, column)]; }
     Cell& cell_at(int row, int column) { return cells_[index(row, column)]; }
@@ -32,7 +32,7 @@ public:
 
     bool operator==(const Screen&) const = default;
 
-private:
+  private:
     static std::size_t index(int row, int column) {
         return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
     }

@@ -1,9 +1,9 @@
 #include "console/tone_queue.hpp"
 
-#include <csignal>
-#include <cmath>
-
 #include <pthread.h>
+
+#include <cmath>
+#include <csignal>
 
 namespace veldoran {
 
@@ -16,7 +16,9 @@ double sounding_pitch(int frequency_hz) {
     return kBaseClockHz / std::floor(kBaseClockHz / frequency_hz);
 }
 
-void SilentSink::begin_run() { start_ = std::chrono::steady_clock::now(); }
+void SilentSink::begin_run() {
+    start_ = std::chrono::steady_clock::now();
+}
 
 void SilentSink::sound(double /*pitch_hz*/, std::int64_t end_unit) {
     const auto end = start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

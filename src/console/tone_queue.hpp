@@ -26,7 +26,7 @@ double sounding_pitch(int frequency_hz);
 
 // A run is a stretch of tones with no silence between them; its timeline starts at zero.
 class ToneSink {
-public:
+  public:
     virtual ~ToneSink() = default;
     virtual void begin_run() = 0;
     // Sounds `pitch_hz` from where the run stands until `end_unit` on its timeline; returns then.
@@ -37,24 +37,24 @@ public:
 
 // Keeps the timeline on the steady clock and sounds nothing.
 class SilentSink : public ToneSink {
-public:
+  public:
     void begin_run() override;
     void sound(double pitch_hz, std::int64_t end_unit) override;
     void end_run() override {}
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_;
 };
 
 class ToneQueue : public ToneOutput {
-public:
+  public:
     explicit ToneQueue(std::unique_ptr<ToneSink> sink);
     ~ToneQueue() override;
 
     void enqueue(const Tone& tone) override;
     void wait_until_played() override;
 
-private:
+  private:
     void play();
 
     std::unique_ptr<ToneSink> sink_;

@@ -17,7 +17,8 @@ constexpr int kBlank = 32;
 
 void frame_line(Console& console, int row, int column, int left, int fill, int right, int width) {
     console.move_to(row, column, false);
-    console.print_line({console.glyph(left), console.repeat_glyph(width, fill), console.glyph(right)});
+    console.print_line(
+        {console.glyph(left), console.repeat_glyph(width, fill), console.glyph(right)});
 }
 
 }  // namespace

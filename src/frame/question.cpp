@@ -16,7 +16,9 @@ void perform_all(Console& console, std::span<const ScreenWrite> writes) {
     for (const ScreenWrite& write : writes) perform(console, write);
 }
 
-void wait_for_enter(Console& console, std::string_view prompt) { (void)console.read_line(prompt); }
+void wait_for_enter(Console& console, std::string_view prompt) {
+    (void)console.read_line(prompt);
+}
 
 void show_intro(Console& console, const IntroScreen& intro) {
     show_screen_header(console, intro.header);
@@ -32,7 +34,8 @@ Step finish_consultation(Console& console) {
     return Step::main_menu;
 }
 
-Step show_result(Console& console, const ResultScreen& result, std::span<const ScreenWrite> verdict) {
+Step show_result(Console& console, const ResultScreen& result,
+                 std::span<const ScreenWrite> verdict) {
     if (result.header) show_screen_header(console, *result.header);
     perform_all(console, result.writes);
     draw_double_frame(console, result.frame);

@@ -73,7 +73,8 @@ void show_intro(Console& console, const IntroScreen& intro);
 Step finish_consultation(Console& console);
 
 // Header or erasing writes, the frame, the verdict lines, then `finish_consultation`.
-Step show_result(Console& console, const ResultScreen& result, std::span<const ScreenWrite> verdict);
+Step show_result(Console& console, const ResultScreen& result,
+                 std::span<const ScreenWrite> verdict);
 
 void draw_question(Console& console, const std::optional<Header>& header,
                    std::span<const ScreenWrite> writes, int answer_blanks);
@@ -96,11 +97,18 @@ Outcome run_questions(Console& console, std::span<const QuestionScreen<Points>> 
         const Answer<Points>& answer = run_question(console, screens[index]);
         if (answer.points) store(index, *answer.points);
         switch (answer.flow) {
-            case Flow::next: ++index; break;
-            case Flow::skip_next: index += 2; break;
-            case Flow::repeat: break;
-            case Flow::restart: return Outcome::restart;
-            case Flow::main_menu: return Outcome::main_menu;
+            case Flow::next:
+                ++index;
+                break;
+            case Flow::skip_next:
+                index += 2;
+                break;
+            case Flow::repeat:
+                break;
+            case Flow::restart:
+                return Outcome::restart;
+            case Flow::main_menu:
+                return Outcome::main_menu;
         }
     }
     return Outcome::completed;

@@ -8,7 +8,8 @@
 
 namespace veldoran {
 
-inline constexpr int kFollows = 0;  // a write's row when it starts on the row below the previous one
+inline constexpr int kFollows =
+    0;  // a write's row when it starts on the row below the previous one
 
 struct ScreenWrite {
     int row = kFollows;
@@ -17,7 +18,9 @@ struct ScreenWrite {
 };
 
 // `count` blanks, as a text.
-inline std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+inline std::string blanks(int count) {
+    return std::string(static_cast<std::size_t>(count), ' ');
+}
 
 // Places the cursor (unless the write follows the previous one), writes, ends the line.
 void perform(Console& console, const ScreenWrite& write);

@@ -47,9 +47,12 @@ const std::array<ScreenWrite, 5> kMenuItems{{
     {16, 13, "5- Выход в MS DOS"},
 }};
 
-constexpr std::array kMenuSteps{Step::hospitalisation_profile, Step::consciousness_scale,
-                                Step::compression_check,       Step::stroke_type,
-                                Step::exit_via_interpreter,    Step::end_program,
+constexpr std::array kMenuSteps{Step::hospitalisation_profile,
+                                Step::consciousness_scale,
+                                Step::compression_check,
+                                Step::stroke_type,
+                                Step::exit_via_interpreter,
+                                Step::end_program,
                                 Step::main_menu};
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 namespace veldoran {
 
-std::unique_ptr<ToneSink> make_system_tone_sink() { return std::make_unique<SilentSink>(); }
+std::unique_ptr<ToneSink> make_system_tone_sink() {
+    return std::make_unique<SilentSink>();
+}
 
 }  // namespace veldoran

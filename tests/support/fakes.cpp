@@ -8,18 +8,28 @@ namespace veldoran::testing {
 void ScriptedTerminal::type(std::string_view keys) {
     for (const char c : keys) {
         switch (c) {
-            case '\r': press(Key::of(KeyKind::Enter)); break;
-            case '\b': press(Key::of(KeyKind::Backspace)); break;
-            case '\x1b': press(Key::of(KeyKind::Esc)); break;
-            default: press(Key::character(c)); break;
+            case '\r':
+                press(Key::of(KeyKind::Enter));
+                break;
+            case '\b':
+                press(Key::of(KeyKind::Backspace));
+                break;
+            case '\x1b':
+                press(Key::of(KeyKind::Esc));
+                break;
+            default:
+                press(Key::character(c));
+                break;
         }
     }
 }
 
-void ScriptedTerminal::present(const ConsoleView& view) { last_shown_ = view.screen; }
+void ScriptedTerminal::present(const ConsoleView& view) {
+    last_shown_ = view.screen;
+}
 
 Key ScriptedTerminal::read_key() {
-    if (line_starting_ && last_shown_) prompts_.push_back(*last_shown_);
+    if (line_starting_ && last_shown_ && record_screens) prompts_.push_back(*last_shown_);
     if (keys_.empty()) throw ScriptExhausted{};
     const Key key = keys_.front();
     keys_.pop_front();
@@ -27,7 +37,9 @@ Key ScriptedTerminal::read_key() {
     return key;
 }
 
-void ScriptedTerminal::discard_pending_keys() { keys_.clear(); }
+void ScriptedTerminal::discard_pending_keys() {
+    keys_.clear();
+}
 
 Harness::Harness()
     : console(terminal, tones, launcher, [this](const char* name) -> std::optional<std::string> {
@@ -48,7 +60,8 @@ std::optional<ProgramEnd> Harness::run_program() {
 
 std::string Harness::text(int row, int first, int last) const {
     std::u32string out;
-    for (int column = first; column <= last; ++column) out.push_back(console.screen().cell_at(row, column).ch);
+    for (int column = first; column <= last; ++column)
+        out.push_back(console.screen().cell_at(row, column).ch);
     return encode_utf8(out);
 }
 

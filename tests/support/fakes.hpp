@@ -17,7 +17,7 @@ namespace veldoran::testing {
 struct ScriptExhausted {};
 
 class ScriptedTerminal : public Terminal {
-public:
+  public:
     // Printable characters type themselves; '\r' is Enter, '\b' Backspace, '\x1b' Esc.
     void type(std::string_view keys);
     void press(Key key) { keys_.push_back(key); }
@@ -32,10 +32,11 @@ public:
     const std::vector<Screen>& screens_at_prompts() const { return prompts_; }
     std::size_t pending_keys() const { return keys_.size(); }
 
+    bool record_screens = true;  // off for long scripts
     int suspensions = 0;
     int resumptions = 0;
 
-private:
+  private:
     std::deque<Key> keys_;
     std::optional<Screen> last_shown_;
     bool line_starting_ = true;
@@ -43,7 +44,7 @@ private:
 };
 
 class RecordingTones : public ToneOutput {
-public:
+  public:
     void enqueue(const Tone& tone) override { tones.push_back(tone); }
     void wait_until_played() override { ++drains; }
     std::vector<Tone> tones;
@@ -51,7 +52,7 @@ public:
 };
 
 class RecordingLauncher : public ProcessLauncher {
-public:
+  public:
     int run(const std::vector<std::string>& argv) override {
         runs.push_back(argv);
         return result;

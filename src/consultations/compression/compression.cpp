@@ -2,6 +2,8 @@
 
 namespace veldoran {
 
-Step run_compression_check(Console&) { return Step::main_menu; }
+Step run_compression_check(Console&) {
+    return Step::main_menu;
+}
 
 }  // namespace veldoran

@@ -2,6 +2,8 @@
 
 namespace veldoran {
 
-Step run_consciousness_scale(Console&) { return Step::main_menu; }
+Step run_consciousness_scale(Console&) {
+    return Step::main_menu;
+}
 
 }  // namespace veldoran

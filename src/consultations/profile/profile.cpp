@@ -2,6 +2,8 @@
 
 namespace veldoran {
 
-Step run_hospitalisation_profile(Console&) { return Step::main_menu; }
+Step run_hospitalisation_profile(Console&) {
+    return Step::main_menu;
+}
 
 }  // namespace veldoran

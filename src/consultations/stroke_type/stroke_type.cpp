@@ -2,6 +2,8 @@
 
 namespace veldoran {
 
-Step run_stroke_type(Console&) { return Step::main_menu; }
+Step run_stroke_type(Console&) {
+    return Step::main_menu;
+}
 
 }  // namespace veldoran

@@ -1,11 +1,11 @@
 #include "platform/process/posix_launcher.hpp"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 extern char** environ;
 
@@ -22,7 +22,8 @@ int PosixLauncher::run(const std::vector<std::string>& argv) {
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH}) sigaddset(&defaults, signal);
+    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH})
+        sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 

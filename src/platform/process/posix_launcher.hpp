@@ -6,7 +6,7 @@ namespace veldoran {
 
 // Starts the program directly (no shell string), with the environment inherited, and waits.
 class PosixLauncher : public ProcessLauncher {
-public:
+  public:
     int run(const std::vector<std::string>& argv) override;
 };
 

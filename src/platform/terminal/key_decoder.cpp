@@ -14,11 +14,16 @@ constexpr wint_t kDelete = 127;
 
 Key decode_function_key(wint_t code) {
     switch (code) {
-        case KEY_BACKSPACE: return Key::of(KeyKind::Backspace);
-        case KEY_LEFT: return Key::of(KeyKind::Left);
-        case KEY_ENTER: return Key::of(KeyKind::Enter);
-        case KEY_BREAK: return Key::of(KeyKind::Break);
-        default: return Key::of(KeyKind::Other);
+        case KEY_BACKSPACE:
+            return Key::of(KeyKind::Backspace);
+        case KEY_LEFT:
+            return Key::of(KeyKind::Left);
+        case KEY_ENTER:
+            return Key::of(KeyKind::Enter);
+        case KEY_BREAK:
+            return Key::of(KeyKind::Break);
+        default:
+            return Key::of(KeyKind::Other);
     }
 }
 
@@ -28,13 +33,18 @@ Key decode_key(int status, wint_t code) {
     if (status == KEY_CODE_YES) return decode_function_key(code);
     if (status != OK) return Key::of(KeyKind::Other);
     switch (code) {
-        case kCtrlC: return Key::of(KeyKind::Break);
+        case kCtrlC:
+            return Key::of(KeyKind::Break);
         case kBackspace:
-        case kDelete: return Key::of(KeyKind::Backspace);
+        case kDelete:
+            return Key::of(KeyKind::Backspace);
         case kLineFeed:
-        case kReturn: return Key::of(KeyKind::Enter);
-        case kEscape: return Key::of(KeyKind::Esc);
-        default: break;
+        case kReturn:
+            return Key::of(KeyKind::Enter);
+        case kEscape:
+            return Key::of(KeyKind::Esc);
+        default:
+            break;
     }
     if (code >= 32 && code <= 126) return Key::character(static_cast<char>(code));
     return Key::of(KeyKind::Other);

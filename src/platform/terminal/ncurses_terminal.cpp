@@ -1,15 +1,15 @@
 #include "platform/terminal/ncurses_terminal.hpp"
 
+#include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
-
-#include <curses.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include "platform/terminal/key_decoder.hpp"
 
@@ -21,7 +21,7 @@ constexpr int kEscapeDelayMs = 25;
 
 // PC palette order (black, blue, green, cyan, red, magenta, brown, grey) in curses numbers.
 constexpr std::array<short, 8> kCursesColour{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 const std::array<std::wstring_view, 2> kTooSmallNotice{
     L"Окно терминала слишком мало.",
@@ -104,7 +104,9 @@ void NcursesTerminal::present(const ConsoleView& view) {
     draw();
 }
 
-bool NcursesTerminal::fits() const { return LINES >= kRows && COLS >= kColumns; }
+bool NcursesTerminal::fits() const {
+    return LINES >= kRows && COLS >= kColumns;
+}
 
 void NcursesTerminal::draw() {
     if (!fits()) {
@@ -184,9 +186,13 @@ void NcursesTerminal::handle_resize() {
 
 std::optional<Key> NcursesTerminal::handle_signal(int signal) {
     switch (signal) {
-        case SIGWINCH: handle_resize(); return std::nullopt;
-        case SIGINT: return Key::of(KeyKind::Break);
-        default: return Key::terminate(signal);
+        case SIGWINCH:
+            handle_resize();
+            return std::nullopt;
+        case SIGINT:
+            return Key::of(KeyKind::Break);
+        default:
+            return Key::terminate(signal);
     }
 }
 
@@ -214,12 +220,13 @@ Key NcursesTerminal::read_key() {
     }
 }
 
-void NcursesTerminal::discard_pending_keys() { flushinp(); }
+void NcursesTerminal::discard_pending_keys() {
+    flushinp();
+}
 
 void NcursesTerminal::suspend() {
     endwin();
-    emit(capability("cnorm") +
-         cursor_to(shown_.cursor_row - 1, shown_.cursor_column - 1));
+    emit(capability("cnorm") + cursor_to(shown_.cursor_row - 1, shown_.cursor_column - 1));
 }
 
 void NcursesTerminal::resume() {

@@ -1,11 +1,11 @@
 #pragma once
 // The terminal front end: draws the console's cells through ncursesw and reads its keys.
 
+#include <termios.h>
+
 #include <map>
 #include <optional>
 #include <utility>
-
-#include <termios.h>
 
 #include "console/ports.hpp"
 #include "platform/terminal/signals.hpp"
@@ -13,7 +13,7 @@
 namespace veldoran {
 
 class NcursesTerminal : public Terminal {
-public:
+  public:
     NcursesTerminal();
     // Leaves the last screen on the terminal with the cursor below it, in the mode found at start.
     ~NcursesTerminal() override;
@@ -26,7 +26,7 @@ public:
     void suspend() override;
     void resume() override;
 
-private:
+  private:
     struct Snapshot {
         Screen screen;
         int cursor_row = 1;

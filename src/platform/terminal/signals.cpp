@@ -1,11 +1,11 @@
 #include "platform/terminal/signals.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <csignal>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace veldoran {
 namespace {
@@ -29,7 +29,8 @@ void forward(int signal) {
 
 void restore_and_reraise(int signal) {
     if (g_restore_length > 0) {
-        (void)!write(STDOUT_FILENO, g_restore_bytes.data(), static_cast<std::size_t>(g_restore_length));
+        (void)!write(STDOUT_FILENO, g_restore_bytes.data(),
+                     static_cast<std::size_t>(g_restore_length));
     }
     if (g_have_restore_mode) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_restore_mode);
     std::signal(signal, SIG_DFL);

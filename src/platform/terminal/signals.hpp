@@ -2,14 +2,14 @@
 // Signals reach the main loop through a pipe: the handlers only write the signal number.
 // Crash signals restore the terminal with async-signal-safe calls and are raised again.
 
-#include <string>
-
 #include <termios.h>
+
+#include <string>
 
 namespace veldoran {
 
 class SignalPipe {
-public:
+  public:
     SignalPipe();
     ~SignalPipe();
     SignalPipe(const SignalPipe&) = delete;
@@ -19,7 +19,7 @@ public:
     // The next signal number received, or 0 when none is pending.
     int take();
 
-private:
+  private:
     int fds_[2] = {-1, -1};
 };
 

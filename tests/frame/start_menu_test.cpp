@@ -1,0 +1,210 @@
+#include "frame/start_menu.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fakes.hpp"
+
+namespace veldoran {
+namespace {
+
+using testing::Harness;
+
+constexpr const char* kMenuTitle = "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ";
+constexpr const char* kStartPrompt =
+    "Для работы в программе нажми '1',для выхода в MS DOS-'2'и введи ENTER? ";
+
+bool is_menu(const Screen& screen) {
+    return screen.row_text(2).find(kMenuTitle) != std::string::npos;
+}
+bool is_start(const Screen& screen) {
+    return screen.row_text(20).find("ЖЕЛАЮ УСПЕХА !") != std::string::npos;
+}
+
+int count_menus(const Harness& harness) {
+    int menus = 0;
+    for (const Screen& screen : harness.terminal.screens_at_prompts()) menus += is_menu(screen);
+    return menus;
+}
+
+TEST(StartScreen, ShowsItsTextsAndAsksOnRow23) {
+    Harness harness;
+    harness.run_program();
+    EXPECT_EQ(harness.text(2, 36, 43), "VELDORAN");
+    EXPECT_EQ(harness.text(7, 1, 20), "     Программа напис");
+    EXPECT_EQ(harness.text(9, 1, 23), "неврологическую помощь ");
+    EXPECT_EQ(harness.text(10, 1, 15), "     Для работы");
+    EXPECT_EQ(harness.text(16, 1, 40), "6- Наличие в прошлом подобных состояний ");
+    EXPECT_EQ(harness.text(20, 33, 46), "ЖЕЛАЮ УСПЕХА !");
+    EXPECT_EQ(harness.text(23, 1, 72), std::string(" ") + kStartPrompt);
+    EXPECT_EQ(harness.console.cursor_row(), 23);
+    EXPECT_EQ(harness.console.cursor_column(), 73);
+    EXPECT_TRUE(harness.console.cursor_visible());
+    for (int row = 4; row <= 6; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_NE(harness.text(row, 1, 80), std::string(80, ' ')) << "a credit line";
+    }
+    const Cell corner = harness.console.screen().cell_at(25, 80);
+    EXPECT_EQ(corner.fg, 7);
+    EXPECT_EQ(corner.bg, 0);
+    EXPECT_EQ(harness.console.border(), 0);
+}
+
+TEST(StartScreen, DispatchesEveryChoice) {
+    struct Case {
+        std::string typed;
+        const char* expected;  // what the next prompt shows: "menu", "start" or "interpreter"
+    };
+    const Case cases[] = {
+        {"1", "menu"},   {"2", "interpreter"},   {"3", "start"},         {"", "menu"},
+        {"0", "menu"},   {"4", "menu"},          {"8", "menu"},          {"a", "menu"},
+        {"-1", "menu"},  {"1.5", "interpreter"}, {"2.5", "interpreter"}, {"3.4", "start"},
+        {"0.5", "menu"}, {"&H3", "start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("typed \"" + c.typed + "\"");
+        Harness harness;
+        harness.environment["SHELL"] = "/bin/sh";
+        harness.terminal.type(c.typed + "\r");
+        const auto end = harness.run_program();
+        const std::string expected = c.expected;
+        if (expected == "interpreter") {
+            ASSERT_TRUE(end.has_value());
+            EXPECT_EQ(end->status, 0);
+            EXPECT_EQ(harness.launcher.runs.size(), 1U);
+            EXPECT_TRUE(is_start(harness.console.screen())) << "no menu before the end";
+            EXPECT_EQ(harness.console.cursor_row(), 24);
+            EXPECT_EQ(harness.console.cursor_column(), 1);
+            continue;
+        }
+        EXPECT_FALSE(end.has_value());
+        const auto& prompts = harness.terminal.screens_at_prompts();
+        ASSERT_EQ(prompts.size(), 2U);
+        EXPECT_EQ(is_menu(prompts[1]), expected == "menu");
+        EXPECT_EQ(is_start(prompts[1]), expected == "start");
+        EXPECT_TRUE(harness.launcher.runs.empty());
+    }
+}
+
+TEST(MainMenu, FirstVisitIsBlackExceptWhatIsWritten) {
+    Harness harness;
+    harness.terminal.type("1\r");
+    harness.run_program();
+    const Screen& screen = harness.console.screen();
+    EXPECT_EQ(screen.cell_at(1, 1).bg, 0) << "cleared in the start screen's colours";
+    EXPECT_EQ(screen.cell_at(10, 5).bg, 0);
+    EXPECT_EQ(screen.cell_at(25, 80).bg, 0);
+    EXPECT_EQ(screen.cell_at(2, 1).bg, 1) << "the rule";
+    EXPECT_EQ(screen.cell_at(10, 40).bg, 1) << "inside the box";
+    EXPECT_EQ(screen.cell_at(19, 20).bg, 1) << "the prompt";
+    EXPECT_EQ(screen.cell_at(19, 20).fg, 7);
+    EXPECT_EQ(harness.console.border(), 0);
+}
+
+TEST(MainMenu, DrawsTheBoxItemsAndPromptOnTheBottomEdge) {
+    Harness harness;
+    harness.terminal.type("1\r");
+    harness.run_program();
+    EXPECT_EQ(harness.text(2, 1, 22), "──────────────────────");
+    EXPECT_EQ(harness.text(2, 23, 60), std::string(kMenuTitle) + "─");
+    EXPECT_EQ(harness.text(2, 80, 80), "─");
+    EXPECT_EQ(harness.text(6, 9, 11), " ╔═");
+    EXPECT_EQ(harness.text(6, 69, 71), "═╗ ");
+    EXPECT_EQ(harness.text(7, 10, 10), "║");
+    EXPECT_EQ(harness.text(18, 70, 70), "║");
+    EXPECT_EQ(harness.text(8, 13, 70),
+              "1- Неотложная неврология (опред. профиля госпитализации) ║");
+    EXPECT_EQ(harness.text(10, 13, 53), "2- Определение степени угнетения сознания");
+    EXPECT_EQ(harness.text(12, 13, 52), "3- Диагностика сдавления головного мозга");
+    EXPECT_EQ(harness.text(14, 13, 61), "4- Дифф. диагностика характера мозгового инсульта");
+    EXPECT_EQ(harness.text(16, 13, 30), "5- Выход в MS DOS ");
+    EXPECT_EQ(harness.text(19, 10, 70),
+              "╚═════════Выбери нужную цифру и введи ENTER? ═══════════════╝");
+    EXPECT_EQ(harness.console.cursor_row(), 19);
+    EXPECT_EQ(harness.console.cursor_column(), 55);
+    EXPECT_EQ(harness.text(20, 1, 80), std::string(80, ' '));
+}
+
+TEST(MainMenu, QueuesTheChimeEachVisit) {
+    Harness harness;
+    harness.terminal.type("1\r7\r");
+    harness.run_program();
+    const std::vector<Tone> chime{{554, 10}, {831, 8}, {25000, 8}};
+    std::vector<Tone> twice = chime;
+    twice.insert(twice.end(), chime.begin(), chime.end());
+    EXPECT_EQ(harness.tones.tones, twice);
+}
+
+TEST(MainMenu, LaterVisitsAreBlueAllOver) {
+    Harness harness;
+    harness.terminal.type("1\r7\r");
+    harness.run_program();
+    const Screen& screen = harness.console.screen();
+    EXPECT_EQ(screen.cell_at(1, 1).bg, 1);
+    EXPECT_EQ(screen.cell_at(25, 80).bg, 1);
+    EXPECT_EQ(harness.console.border(), 0);
+    EXPECT_EQ(count_menus(harness), 2);
+}
+
+TEST(MainMenu, CursorIsHiddenExceptWhileTheAnswerIsTyped) {
+    Harness typing;
+    typing.terminal.type("1\r7\r");
+    typing.run_program();
+    EXPECT_TRUE(typing.console.cursor_visible()) << "while the second menu's answer is typed";
+    Harness answered;
+    answered.terminal.type("1\r6\r");
+    answered.run_program();
+    EXPECT_FALSE(answered.console.cursor_visible());
+}
+
+TEST(MainMenu, LongAnswerRunsOverTheCornerAndWraps) {
+    Harness harness;
+    harness.terminal.type("1\r" + std::string(27, '9'));
+    harness.run_program();
+    EXPECT_EQ(harness.text(19, 55, 80), std::string(26, '9'));
+    EXPECT_EQ(harness.text(20, 1, 2), "9 ");
+}
+
+TEST(MainMenu, UnlistedChoicesAndSixEndAtOnce) {
+    for (const std::string typed : {"6", "", "0", "8", "a", "-3", "6.4", "5.5", "32768", "&H8"}) {
+        SCOPED_TRACE("typed \"" + typed + "\"");
+        Harness harness;
+        harness.terminal.type("1\r" + typed + "\r");
+        const auto end = harness.run_program();
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end->status, 0);
+        EXPECT_TRUE(harness.launcher.runs.empty());
+        EXPECT_EQ(harness.tones.drains, 1) << "the chime plays out before the end";
+        EXPECT_TRUE(is_menu(harness.console.screen())) << "the last screen stays";
+    }
+}
+
+TEST(MainMenu, FiveOpensTheInterpreterAndThenEnds) {
+    Harness harness;
+    harness.environment["COMSPEC"] = "/bin/sh";
+    harness.terminal.type("1\r5\r");
+    const auto end = harness.run_program();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->status, 0);
+    ASSERT_EQ(harness.launcher.runs.size(), 1U);
+    EXPECT_EQ(harness.launcher.runs[0], std::vector<std::string>{"/bin/sh"});
+    EXPECT_EQ(harness.console.cursor_row(), 20);
+    EXPECT_EQ(harness.console.cursor_column(), 1);
+}
+
+TEST(Program, ReturningToTheMenuDoesNotGrowTheStack) {
+    // Thousands of menu visits run in a loop of steps; recursion would overflow here.
+    constexpr int kVisits = 20000;
+    Harness harness;
+    harness.terminal.record_screens = false;
+    std::string keys = "1\r";
+    for (int visit = 0; visit < kVisits; ++visit) keys += "7\r";
+    harness.terminal.type(keys + "6\r");
+    const auto end = harness.run_program();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(harness.tones.tones.size(), 3U * (kVisits + 1));
+}
+
+}  // namespace
+}  // namespace veldoran
