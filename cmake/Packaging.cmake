@@ -1,0 +1,45 @@
+# Installation layout, manual pages and the Debian package.
+include(GNUInstallDirs)
+
+install(TARGETS veldoran RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The date honours SOURCE_DATE_EPOCH, so a rebuild of the same release gives the same page.
+string(TIMESTAMP VELDORAN_MAN_DATE "%Y-%m-%d" UTC)
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(man_pages veldoran.1 veldoran.en.1)
+set(compressed_man_pages)
+foreach(page ${man_pages})
+    configure_file(${PROJECT_SOURCE_DIR}/man/${page}.in ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
+    # Debian ships manual pages compressed; -n keeps the archive free of the build time.
+    add_custom_command(
+        OUTPUT ${PROJECT_BINARY_DIR}/man/${page}.gz
+        COMMAND ${GZIP_PROGRAM} -9 -n -c ${PROJECT_BINARY_DIR}/man/${page} > ${PROJECT_BINARY_DIR}/man/${page}.gz
+        DEPENDS ${PROJECT_BINARY_DIR}/man/${page}
+        VERBATIM)
+    list(APPEND compressed_man_pages ${PROJECT_BINARY_DIR}/man/${page}.gz)
+endforeach()
+add_custom_target(veldoran_man_pages ALL DEPENDS ${compressed_man_pages})
+install(FILES ${compressed_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME veldoran)
+set(CPACK_PACKAGE_VENDOR "VELDORAN developers")
+set(CPACK_PACKAGE_CONTACT "VELDORAN developers <veldoran@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "decision aid for emergency neurology (in Russian)")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "A full-screen colour text program for ambulance doctors, district physicians,"
+    "neurologists and neurosurgeons who give the first emergency neurological care."
+    "Four consultations (hospitalisation profile, depression of consciousness,"
+    "compression of the brain, type of stroke) each ask a fixed sequence of"
+    "numbered questions and show one verdict."
+    "All texts are in Russian; the program reads and writes no files.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps derives Depends from the libraries the binary links (ncursesw, tinfo, ALSA, libc).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+include(CPack)
