@@ -1,0 +1,76 @@
+#pragma once
+// Helpers for consultation screen tests: what a single screen shows when drawn on its own, and
+// a guard against mistyped screen texts.
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/cp866.hpp"
+#include "frame/colours.hpp"
+#include "frame/question.hpp"
+#include "support/fakes.hpp"
+
+namespace veldoran::testing {
+
+// Menu choice `item` from the start screen on, then ENTER at the introduction.
+inline std::string open_consultation(int item) {
+    return "1\r" + std::to_string(item) + "\r\r";
+}
+
+// Each answer followed by ENTER.
+inline std::string typed_lines(std::span<const std::string> answers) {
+    std::string keys;
+    for (const std::string& answer : answers) keys += answer + "\r";
+    return keys;
+}
+
+// The screen a question shows at its prompt if nothing but the header stood before it.
+inline Screen drawn_alone(const Header& header, std::span<const ScreenWrite> writes,
+                          int answer_blanks, Position prompt) {
+    Harness canvas;
+    canvas.console.set_colors(kLightGrey, kBlue, kBlack);  // as the main menu leaves them
+    show_screen_header(canvas.console, header);
+    draw_question(canvas.console, std::nullopt, writes, answer_blanks);
+    canvas.console.move_to(prompt.row, prompt.column);
+    canvas.console.write_text(kQuestionPrompt);
+    canvas.console.write_text(std::string_view("? "));
+    return canvas.console.screen();
+}
+
+inline void copy_row(const Screen& from, Screen& to, int row) {
+    for (int column = 1; column <= kColumns; ++column)
+        to.cell_at(row, column) = from.cell_at(row, column);
+}
+
+// Row by row, so a failure names the row; colours once the characters agree.
+inline void expect_same_screen(const Screen& shown, const Screen& expected) {
+    bool same_characters = true;
+    for (int row = 1; row <= kRows; ++row) {
+        EXPECT_EQ(shown.row_text(row), expected.row_text(row)) << "row " << row;
+        same_characters = same_characters && shown.row_text(row) == expected.row_text(row);
+    }
+    if (same_characters) EXPECT_TRUE(shown == expected) << "the colours differ";
+}
+
+inline bool is_latin_letter(char32_t ch) {
+    return (ch >= U'A' && ch <= U'Z') || (ch >= U'a' && ch <= U'z');
+}
+
+// Every character has a code page 866 glyph, and Latin letters occur only in "ENTER": the texts
+// are Russian, so a Latin look-alike (C for С, o for о) is a typing slip.
+inline bool is_screen_text(std::string_view utf8) {
+    std::u32string text = decode_utf8(utf8);
+    for (std::size_t at = text.find(U"ENTER"); at != std::u32string::npos;
+         at = text.find(U"ENTER")) {
+        text.replace(at, 5, U"_");
+    }
+    for (const char32_t ch : text) {
+        if (!unicode_to_cp866(ch) || is_latin_letter(ch)) return false;
+    }
+    return true;
+}
+
+}  // namespace veldoran::testing
