@@ -52,7 +52,9 @@ inline void expect_same_screen(const Screen& shown, const Screen& expected) {
         EXPECT_EQ(shown.row_text(row), expected.row_text(row)) << "row " << row;
         same_characters = same_characters && shown.row_text(row) == expected.row_text(row);
     }
-    if (same_characters) EXPECT_TRUE(shown == expected) << "the colours differ";
+    if (same_characters) {
+        EXPECT_TRUE(shown == expected) << "the colours differ";
+    }
 }
 
 inline bool is_latin_letter(char32_t ch) {
