@@ -1,9 +1,124 @@
 #include "consultations/consciousness_scale/consciousness_scale.hpp"
 
-namespace veldoran {
+#include <algorithm>
+#include <array>
 
-Step run_consciousness_scale(Console&) {
-    return Step::main_menu;
+#include "consultations/scored_question.hpp"
+#include "frame/question.hpp"
+
+namespace veldoran {
+namespace {
+
+// One run's answers; every run starts at zero.
+struct ConsciousnessScores {
+    int eye_opening_points = 0;
+    int motor_response_points = 0;
+    int verbal_response_points = 0;
+};
+
+constexpr std::array<int ConsciousnessScores::*, 3> kScoreOfQuestion{
+    &ConsciousnessScores::eye_opening_points,
+    &ConsciousnessScores::motor_response_points,
+    &ConsciousnessScores::verbal_response_points,
+};
+
+constexpr Header kHeader{"ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ", 21};
+
+// Each question draws over the previous one; only question 1 clears the screen.
+const std::array<QuestionScreen<int>, 3> kQuestions{
+    scored_question(
+        {
+            {7, 32, "ОТКРЫВАНИЕ ГЛАЗ"},
+            {9, 1, "1- Спонтанное открывание"},
+            {11, 1, "2- В ответ на словестную инструкцию"},
+            {13, 1, "3- В ответ на болевое раздражение"},
+            {15, 1, "4- Отсутствует"},
+        },
+        0, {4, 3, 2, 1}, Flow::restart, kHeader),
+    scored_question(
+        {
+            {7, 28, "Двигательная активность"},
+            {9, 1, "1- Целенаправленная в ответ на словесную инструкцию"},
+            {kFollows, 1,
+             "2- Целенаправленая в ответ на болевое раздражение (отдергив. конечности)"},
+            {kFollows, 1, "3- Нецеленаправленое в ответ на болевое раздражение"},
+            {kFollows, 1, "4- Патологические тонические сгибательные движ. на болевое раздраж."},
+            {kFollows, 1, "5- Патологические тонические разгибательные движ. на болевое раздраж."},
+            {kFollows, 1, "6- Отсутствие двигательной реакции в ответ на боль"},
+            {kFollows, 1, blanks(40)},
+        },
+        22, {6, 5, 4, 3, 2, 1}, Flow::repeat),
+    // No answer blanks: the answer typed at question 2 stays until the new typing covers it.
+    scored_question(
+        {
+            {7, 28, blanks(30)},
+            {9, 1, blanks(54)},
+            {kFollows, 1, blanks(74)},
+            {kFollows, 1, blanks(62)},
+            {kFollows, 1, blanks(71)},
+            {kFollows, 1, blanks(73)},
+            {kFollows, 1, blanks(62)},
+            {7, 32, "Словесные ответы"},
+            {9, 1, "1- Сохранность ориентировки;быстрые правильные ответы"},
+            {11, 1, "2- Спутанная речь"},
+            {13, 1, "3- Отдельные непонятные слова;неадекватная речевая продукция"},
+            {15, 1, "4- Нечленораздельные звуки"},
+            {17, 1, "5- Отсутствие речи"},
+        },
+        0, {5, 4, 3, 2, 1}, Flow::repeat),
+};
+
+// Drawn over question 3, whose texts stay around the frame.
+const ResultScreen kResult{
+    .header = std::nullopt,
+    .writes = {{22, 1, blanks(49)}},
+    .frame = {10, 29, 21, 3},
+};
+
+struct Band {
+    int lowest_total;
+    ScreenWrite verdict;
+};
+
+// From the highest total down; a total belongs to the first band it reaches.
+const std::array<Band, 5> kBands{{
+    {15, {12, 31, "ЭТО ЯСНОЕ СОЗНАНИЕ"}},
+    {13, {12, 33, "ЭТО ОГЛУШЕНИЕ"}},
+    {9, {12, 35, "ЭТО СОПОР"}},
+    {4, {12, 36, "ЭТО КОМА"}},
+    {3, {12, 32, "ЭТО СМЕРТЬ МОЗГА"}},
+}};
+
+int consciousness_total(const ConsciousnessScores& scores) {
+    return scores.motor_response_points + scores.eye_opening_points + scores.verbal_response_points;
+}
+
+const ScreenWrite& consciousness_verdict(int total) {
+    const auto band = std::find_if(kBands.begin(), kBands.end(),
+                                   [total](const Band& b) { return total >= b.lowest_total; });
+    return band == kBands.end() ? kBands.back().verdict : band->verdict;
+}
+
+}  // namespace
+
+Step run_consciousness_scale(Console& console) {
+    for (;;) {
+        ConsciousnessScores scores;
+        const Outcome outcome = run_questions<int>(
+            console, kQuestions, [&scores](std::size_t question, const int& points) {
+                scores.*kScoreOfQuestion[question] = points;
+            });
+        switch (outcome) {
+            case Outcome::completed: {
+                const ScreenWrite& verdict = consciousness_verdict(consciousness_total(scores));
+                return show_result(console, kResult, {&verdict, 1});
+            }
+            case Outcome::restart:
+                break;
+            case Outcome::main_menu:
+                return Step::main_menu;
+        }
+    }
 }
 
 }  // namespace veldoran

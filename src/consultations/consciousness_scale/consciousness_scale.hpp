@@ -1,10 +1,13 @@
 #pragma once
+// Menu item 2: eye opening, motor response and verbal response points, and the state of
+// consciousness their sum names.
 
 #include "console/console.hpp"
 #include "frame/steps.hpp"
 
 namespace veldoran {
 
+// Header, the three questions, the verdict drawn over the last of them; ends at the main menu.
 Step run_consciousness_scale(Console& console);
 
 }  // namespace veldoran

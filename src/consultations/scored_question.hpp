@@ -1,0 +1,29 @@
+#pragma once
+// The question shape of the two scored consultations: every shown option stores its points and
+// goes on, one more entry that the screen does not show redraws the question or starts again,
+// and any other choice counts as option 1.
+
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "frame/question.hpp"
+
+namespace veldoran {
+
+inline QuestionScreen<int> scored_question(std::vector<ScreenWrite> writes, int answer_blanks,
+                                           std::initializer_list<int> option_points,
+                                           Flow hidden_answer,
+                                           std::optional<Header> header = std::nullopt) {
+    QuestionScreen<int> screen;
+    screen.header = header;
+    screen.writes = std::move(writes);
+    screen.answer_blanks = answer_blanks;
+    for (const int points : option_points) screen.options.push_back({points, Flow::next});
+    screen.other = screen.options.front();
+    screen.options.push_back({std::nullopt, hidden_answer});
+    return screen;
+}
+
+}  // namespace veldoran

@@ -1,0 +1,104 @@
+#pragma once
+// Running a consultation from the main menu on a scripted keyboard, and reading its screens.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/cp866.hpp"
+#include "console/screen.hpp"
+#include "support/fakes.hpp"
+
+namespace veldoran::testing {
+
+// The keys that open the menu from the start screen, choose `item`, type each answer with
+// Enter, and press the Enter that leaves the verdict.
+inline std::string consultation_keys(char item, std::span<const std::string> answers) {
+    std::string keys = {'1', '\r', item, '\r'};
+    for (const std::string& answer : answers) keys += answer + '\r';
+    return keys + '\r';
+}
+
+// One program run on a script; it stops when the script runs out (normally at the next menu).
+struct Session {
+    explicit Session(std::string_view keys) {
+        harness.terminal.type(keys);
+        harness.run_program();
+    }
+    Session(char item, std::span<const std::string> answers)
+        : Session(consultation_keys(item, answers)) {}
+
+    const std::vector<Screen>& prompts() const { return harness.terminal.screens_at_prompts(); }
+    // The screens at the prompts of one consultation: after the start screen and the menu,
+    // up to and including its verdict, before the menu shown next.
+    std::span<const Screen> consultation_screens() const {
+        return std::span(prompts()).subspan(2, prompts().size() - 3);
+    }
+    const Screen& verdict_screen() const { return prompts()[prompts().size() - 2]; }
+    const Screen& last_screen() const { return prompts().back(); }
+
+    Harness harness;
+};
+
+// Columns `first` to `last` of `row`, as UTF-8.
+inline std::string cells(const Screen& screen, int row, int first = 1, int last = kColumns) {
+    std::u32string out;
+    for (int column = first; column <= last; ++column)
+        out.push_back(screen.cell_at(row, column).ch);
+    return encode_utf8(out);
+}
+
+// Blanks in columns `first` to `last`, with `text` placed from `column` on.
+inline std::string stretch_of(int first, int last, int column, std::string_view text) {
+    std::u32string cells(static_cast<std::size_t>(last - first + 1), U' ');
+    const std::u32string glyphs = decode_utf8(text);
+    cells.replace(static_cast<std::size_t>(column - first), glyphs.size(), glyphs);
+    return encode_utf8(cells);
+}
+
+// A whole row of blanks with `texts` placed at their columns.
+inline std::string row_of(std::initializer_list<std::pair<int, std::string_view>> texts) {
+    std::u32string row(kColumns, U' ');
+    for (const auto& [column, text] : texts) {
+        const std::u32string glyphs = decode_utf8(text);
+        row.replace(static_cast<std::size_t>(column - 1), glyphs.size(), glyphs);
+    }
+    return encode_utf8(row);
+}
+
+inline std::string blank_row() {
+    return std::string(kColumns, ' ');
+}
+
+inline bool shows_main_menu(const Screen& screen) {
+    return cells(screen, 2, 23, 59) == "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ" &&
+           cells(screen, 16, 13, 29) == "5- Выход в MS DOS";
+}
+
+// Every cell holds a code page 866 glyph, and Latin letters appear only in ENTER and MS DOS
+// (a Latin letter that looks Cyrillic is the usual slip in these texts).
+inline void expect_own_glyphs_only(const Screen& screen) {
+    for (int row = 1; row <= kRows; ++row) {
+        std::u32string text = decode_utf8(screen.row_text(row));
+        for (const char32_t ch : text) {
+            EXPECT_TRUE(unicode_to_cp866(ch).has_value())
+                << "row " << row << " holds U+" << std::hex << static_cast<unsigned>(ch);
+        }
+        for (const std::u32string_view word : {U"ENTER", U"MS DOS"}) {
+            for (auto at = text.find(word); at != std::u32string::npos; at = text.find(word)) {
+                text.replace(at, word.size(), word.size(), U' ');
+            }
+        }
+        for (const char32_t ch : text) {
+            const bool latin = (ch >= U'A' && ch <= U'Z') || (ch >= U'a' && ch <= U'z');
+            EXPECT_FALSE(latin) << "Latin letter in row " << row << ": " << screen.row_text(row);
+        }
+    }
+}
+
+}  // namespace veldoran::testing
