@@ -1,5 +1,7 @@
 // Menu item 2 run through the program on a scripted keyboard.
 
+#include "consultations/consciousness_scale/consciousness_scale.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,6 +119,19 @@ TEST(ConsciousnessScale, AnswerFieldBlankedOnlyByQuestionTwo) {
     EXPECT_EQ(screens[1], screens[2]);
     EXPECT_EQ(cells(screens[3], 7, 28, 57), "    Словесные ответы          ");
     expect_verdict(session, "ЭТО ОГЛУШЕНИЕ", 33);  // 4 + 6 (22 counts as option 1) + 3
+}
+
+// Each question covers all of the previous one, whichever way it was reached.
+TEST(ConsciousnessScale, EachQuestionShowsOnlyItsOwnLines) {
+    const Session session(kMenuItem, std::vector<std::string>{"5", "1", "7", "1", "6", "1"});
+    const std::span<const Screen> screens = session.consultation_screens();
+    const std::vector<std::size_t> question_at = {0, 0, 1, 1, 2, 2};
+    ASSERT_EQ(screens.size(), question_at.size() + 1);
+    for (std::size_t k = 0; k < question_at.size(); ++k) {
+        SCOPED_TRACE("screen " + std::to_string(k) + ", question " +
+                     std::to_string(question_at[k] + 1));
+        expect_only_own_lines(screens[k], consciousness_questions()[question_at[k]], 4, 21);
+    }
 }
 
 // The 5 typed on question 1 would stay on row 22 if question 1 were only redrawn.

@@ -12,6 +12,7 @@
 
 #include "console/cp866.hpp"
 #include "console/screen.hpp"
+#include "frame/question.hpp"
 #include "support/fakes.hpp"
 
 namespace veldoran::testing {
@@ -73,6 +74,26 @@ inline std::string row_of(std::initializer_list<std::pair<int, std::string_view>
 
 inline std::string blank_row() {
     return std::string(kColumns, ' ');
+}
+
+// Rows `first` to `last` as the question's own writes draw them on a blank screen.
+inline std::vector<std::string> own_lines(const QuestionScreen<int>& question, int first,
+                                          int last) {
+    Harness blank;
+    perform_all(blank.console, question.writes);
+    std::vector<std::string> rows;
+    for (int row = first; row <= last; ++row) rows.push_back(cells(blank.console.screen(), row));
+    return rows;
+}
+
+// Nothing an earlier question wrote is left between rows `first` and `last`.
+inline void expect_only_own_lines(const Screen& screen, const QuestionScreen<int>& question,
+                                  int first, int last) {
+    const std::vector<std::string> expected = own_lines(question, first, last);
+    for (int row = first; row <= last; ++row) {
+        EXPECT_EQ(cells(screen, row), expected[static_cast<std::size_t>(row - first)])
+            << "row " << row;
+    }
 }
 
 inline bool shows_main_menu(const Screen& screen) {

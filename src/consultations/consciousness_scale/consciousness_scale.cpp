@@ -101,11 +101,15 @@ const ScreenWrite& consciousness_verdict(int total) {
 
 }  // namespace
 
+std::span<const QuestionScreen<int>> consciousness_questions() {
+    return kQuestions;
+}
+
 Step run_consciousness_scale(Console& console) {
     for (;;) {
         ConsciousnessScores scores;
         const Outcome outcome = run_questions<int>(
-            console, kQuestions, [&scores](std::size_t question, const int& points) {
+            console, consciousness_questions(), [&scores](std::size_t question, const int& points) {
                 scores.*kScoreOfQuestion[question] = points;
             });
         switch (outcome) {
