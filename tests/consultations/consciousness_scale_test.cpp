@@ -159,7 +159,8 @@ TEST(ConsciousnessScale, TextsAreCodePage866WithLatinOnlyInEnter) {
     for (const auto& answers : std::vector<std::vector<std::string>>{
              {"1", "1", "1"}, {"2", "2", "1"}, {"1", "4", "2"}, {"3", "4", "4"}, {"4", "6", "5"}}) {
         const Session session(kMenuItem, answers);
-        for (const Screen& screen : session.consultation_screens()) expect_own_glyphs_only(screen);
+        for (const Screen& screen : session.consultation_screens())
+            expect_screen_texts_only(screen);
     }
 }
 

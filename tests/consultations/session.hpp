@@ -14,15 +14,14 @@
 #include "console/screen.hpp"
 #include "frame/question.hpp"
 #include "support/fakes.hpp"
+#include "support/screen_checks.hpp"
 
 namespace veldoran::testing {
 
 // The keys that open the menu from the start screen, choose `item`, type each answer with
 // Enter, and press the Enter that leaves the verdict.
 inline std::string consultation_keys(char item, std::span<const std::string> answers) {
-    std::string keys = {'1', '\r', item, '\r'};
-    for (const std::string& answer : answers) keys += answer + '\r';
-    return keys + '\r';
+    return std::string{'1', '\r', item, '\r'} + typed_lines(answers) + '\r';
 }
 
 // One program run on a script; it stops when the script runs out (normally at the next menu).
@@ -101,24 +100,11 @@ inline bool shows_main_menu(const Screen& screen) {
            cells(screen, 16, 13, 29) == "5- Выход в MS DOS";
 }
 
-// Every cell holds a code page 866 glyph, and Latin letters appear only in ENTER and MS DOS
-// (a Latin letter that looks Cyrillic is the usual slip in these texts).
-inline void expect_own_glyphs_only(const Screen& screen) {
+// Every row passes the text guard; the consultations' own screens never show MS DOS.
+inline void expect_screen_texts_only(const Screen& screen) {
     for (int row = 1; row <= kRows; ++row) {
-        std::u32string text = decode_utf8(screen.row_text(row));
-        for (const char32_t ch : text) {
-            EXPECT_TRUE(unicode_to_cp866(ch).has_value())
-                << "row " << row << " holds U+" << std::hex << static_cast<unsigned>(ch);
-        }
-        for (const std::u32string_view word : {U"ENTER", U"MS DOS"}) {
-            for (auto at = text.find(word); at != std::u32string::npos; at = text.find(word)) {
-                text.replace(at, word.size(), word.size(), U' ');
-            }
-        }
-        for (const char32_t ch : text) {
-            const bool latin = (ch >= U'A' && ch <= U'Z') || (ch >= U'a' && ch <= U'z');
-            EXPECT_FALSE(latin) << "Latin letter in row " << row << ": " << screen.row_text(row);
-        }
+        EXPECT_TRUE(is_screen_text(screen.row_text(row)))
+            << "row " << row << ": " << screen.row_text(row);
     }
 }
 
