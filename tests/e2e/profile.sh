@@ -1,0 +1,28 @@
+# Menu item 1 from its introduction to its verdict and back to the menu.
+source "$(dirname "$0")/lib.bash"
+
+start_program
+wait_for "введи ENTER?"
+answer 1
+wait_for "1- Неотложная неврология (опред. профиля госпитализации)"
+answer 1
+wait_for "Для продолжения нажми ENTER?"
+screen | grep -qF "(опред. профиля госпитализации)" || fail "no subtitle on the introduction"
+answer ""
+# One answer per question, each screen recognised by its last option: 30+0+30+0+0+0+1+0 = 61.
+for step in "6- Повреждений нет:1" "6- Нарушений дыхания нет:1" "7- Нарушений сознания не было:1" \
+    "10- Нет данных об изменених сознания:10" "4- Неизвестно:4" "5- Неизвестно:1" \
+    "10- Координационные пробы невозможно:1" "4- Ниже 36 град. С:1"; do
+    wait_for "${step%:*}"
+    answer "${step##*:}"
+done
+wait_for "Выход в меню - ENTER?"
+screen | grep -qF "НЕОБХОДИМА ГОСПИТАЛИЗАЦИЯ В СТАЦИОНАР С ИНТЕНСИВНОЙ ТЕРАПИЕЙ" ||
+    fail "no intensive-care verdict"
+screen | grep -qF "(не нейрохирургического профиля)" || fail "no second verdict line"
+answer ""
+wait_for "5- Выход в MS DOS"
+answer 6
+status=$(wait_for_exit)
+[ "$status" = 0 ] || fail "exit status $status"
+expect_terminal_restored
