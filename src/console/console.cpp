@@ -8,7 +8,7 @@
 namespace veldoran {
 namespace {
 
-constexpr Tone kBeep{800, 4.5};  // sounds at 1193182 / 1491 = 799.7 Hz
+constexpr Tone kBeep{800, 4.5};  // sounds at 1193182 / 1491 = 800.26 Hz
 constexpr double kMaxTicks = 67108864.0;
 
 }  // namespace

@@ -2,11 +2,13 @@
 // The background tone player: a queue of up to 32 waiting tones, sounded one after another on
 // a steady clock with no gap, through a sink that only the player thread touches.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include "console/ports.hpp"
@@ -18,32 +20,54 @@ inline constexpr double kBaseClockHz = 1193182.0;
 // One unit is 1/32 of a clock tick: 10 / 5824 s.
 inline constexpr double kUnitsPerSecond = 18.2 * 32.0;
 
+using SteadyTime = std::chrono::steady_clock::time_point;
+
 // Durations in 1/32-tick units, rounded to nearest, at least one.
 std::int64_t duration_units(double ticks);
 
 // The pitch the generator really sounds: the base clock divided by a whole divisor.
 double sounding_pitch(int frequency_hz);
 
+// Where `units` from the start of a run fall on the steady clock.
+SteadyTime unit_time(SteadyTime run_start, std::int64_t units);
+
+// Sleeps until `deadline`, or less when a stop is requested.
+void sleep_until(SteadyTime deadline, const std::stop_token& stop);
+
 // A run is a stretch of tones with no silence between them; its timeline starts at zero.
+// A stop request asks any call in progress to return soon; the queue is being torn down.
 class ToneSink {
   public:
     virtual ~ToneSink() = default;
     virtual void begin_run() = 0;
-    // Sounds `pitch_hz` from where the run stands until `end_unit` on its timeline; returns then.
-    virtual void sound(double pitch_hz, std::int64_t end_unit) = 0;
-    // The queue is empty: silence the generator.
-    virtual void end_run() = 0;
+    // Sounds `pitch_hz` from where the run stands until `end_unit` on its timeline. Returns once
+    // the next tone is needed to follow on without a gap.
+    virtual void sound(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) = 0;
+    // When the sound handed over so far will have been heard; the run stays open until then,
+    // so a tone that arrives in time still follows without a gap.
+    virtual SteadyTime played_out_at() const = 0;
+    // The queue is empty: let the last tone finish and silence the generator.
+    virtual void end_run(const std::stop_token& stop) = 0;
 };
 
 // Keeps the timeline on the steady clock and sounds nothing.
 class SilentSink : public ToneSink {
   public:
     void begin_run() override;
-    void sound(double pitch_hz, std::int64_t end_unit) override;
-    void end_run() override {}
+    void sound(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) override;
+    SteadyTime played_out_at() const override { return run_end_; }
+    void end_run(const std::stop_token& /*stop*/) override {}
 
   private:
-    std::chrono::steady_clock::time_point start_;
+    SteadyTime start_;
+    SteadyTime run_end_;
+};
+
+// What the queue looks like from outside, for tests that must see a caller blocked.
+struct ToneQueueState {
+    std::size_t waiting_tones = 0;
+    int blocked_enqueuers = 0;  // callers waiting for room
+    int drain_waiters = 0;      // callers inside wait_until_played
 };
 
 class ToneQueue : public ToneOutput {
@@ -53,16 +77,22 @@ class ToneQueue : public ToneOutput {
 
     void enqueue(const Tone& tone) override;
     void wait_until_played() override;
+    ToneQueueState state() const;
 
   private:
     void play();
+    void play_run(std::unique_lock<std::mutex>& lock);
+    bool next_tone_follows(std::unique_lock<std::mutex>& lock);
 
     std::unique_ptr<ToneSink> sink_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Tone> waiting_;
     bool sounding_ = false;
     bool stopping_ = false;
+    int blocked_enqueuers_ = 0;
+    int drain_waiters_ = 0;
+    std::stop_source stop_;
     std::thread player_;
 };
 

@@ -1,0 +1,52 @@
+#pragma once
+// The sound device through ALSA. Opened for each run of tones and closed when the queue is
+// empty; nothing is touched before the first tone. The library never prints: its error
+// messages would land on the screen.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/audio/device_sink.hpp"
+#include "platform/audio/oscillator.hpp"
+
+struct _snd_pcm;
+
+namespace veldoran {
+
+class AlsaDevice : public SoundDevice {
+  public:
+    explicit AlsaDevice(std::string name = "default");
+    ~AlsaDevice() override;
+    AlsaDevice(const AlsaDevice&) = delete;
+    AlsaDevice& operator=(const AlsaDevice&) = delete;
+
+    bool open() override;
+    bool play(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) override;
+    SteadyTime played_out_at() const override;
+    void close(const std::stop_token& stop) override;
+
+    int sample_rate() const { return static_cast<int>(rate_); }
+
+  private:
+    bool configure();
+    bool write_all(const std::stop_token& stop);
+    bool wait_for_room();
+    bool recover(long error);
+    void play_out(const std::stop_token& stop);
+    void release();
+
+    std::string name_;
+    _snd_pcm* pcm_ = nullptr;
+    unsigned rate_ = 0;
+    unsigned channels_ = 0;
+    unsigned long period_frames_ = 0;
+    unsigned long buffer_frames_ = 0;
+    bool failed_ = false;
+    std::int64_t written_frames_ = 0;
+    std::optional<Oscillator> oscillator_;
+    std::vector<std::int16_t> mono_;
+    std::vector<std::int16_t> interleaved_;
+};
+
+}  // namespace veldoran

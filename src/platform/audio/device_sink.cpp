@@ -1,0 +1,48 @@
+#include "platform/audio/device_sink.hpp"
+
+namespace veldoran {
+
+std::int64_t frames_at(std::int64_t units, int sample_rate) {
+    // units * rate / 582.4, rounded to nearest, in whole numbers.
+    constexpr std::int64_t kTenthsOfUnitsPerSecond = 5824;
+    return (units * sample_rate * 10 + kTenthsOfUnitsPerSecond / 2) / kTenthsOfUnitsPerSecond;
+}
+
+DeviceToneSink::DeviceToneSink(std::unique_ptr<SoundDevice> device,
+                               std::unique_ptr<ToneSink> fallback)
+    : device_(std::move(device)), fallback_(std::move(fallback)) {}
+
+DeviceToneSink::~DeviceToneSink() {
+    if (device_open_) device_->close(std::stop_token{});
+}
+
+void DeviceToneSink::begin_run() {
+    // The fallback's clock starts with the run, so a switch half-way keeps the same timeline.
+    fallback_->begin_run();
+    device_open_ = device_ && device_->open();
+}
+
+void DeviceToneSink::sound(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) {
+    if (device_open_) {
+        if (device_->play(pitch_hz, end_unit, stop)) return;
+        // A device that fails once would likely stall every later run too.
+        device_->close(stop);
+        device_.reset();
+        device_open_ = false;
+    }
+    fallback_->sound(pitch_hz, end_unit, stop);
+}
+
+SteadyTime DeviceToneSink::played_out_at() const {
+    return device_open_ ? device_->played_out_at() : fallback_->played_out_at();
+}
+
+void DeviceToneSink::end_run(const std::stop_token& stop) {
+    if (device_open_) {
+        device_->close(stop);
+        device_open_ = false;
+    }
+    fallback_->end_run(stop);
+}
+
+}  // namespace veldoran

@@ -1,0 +1,177 @@
+#include "console/tone_queue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/program.hpp"
+#include "frame/question.hpp"
+#include "support/fakes.hpp"
+#include "support/recording_sink.hpp"
+
+namespace veldoran {
+namespace {
+
+using testing::RecordingSink;
+using testing::SinkEvent;
+
+TEST(ToneTiming, DurationsRoundToThirtySecondsOfATickWithOneAtLeast) {
+    struct Case {
+        double ticks;
+        std::int64_t units;
+    };
+    const Case cases[] = {
+        {4.5, 144},
+        {10.0, 320},
+        {8.0, 256},
+        {1.0 / 32, 1},
+        {0.0, 1},
+        {0.01, 1},
+        {1.0 / 64, 1},
+        {3.0 / 64, 2},
+        {0.046, 1},
+        {0.047, 2},
+        {67108864.0, 1LL << 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ticks);
+        EXPECT_EQ(duration_units(c.ticks), c.units);
+    }
+}
+
+TEST(ToneTiming, PitchIsTheBaseClockOverAWholeDivisor) {
+    struct Case {
+        int requested_hz;
+        double divisor;
+    };
+    const Case cases[] = {{554, 2153}, {831, 1435}, {25000, 47},
+                          {800, 1491}, {37, 32248}, {32767, 36}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requested_hz);
+        EXPECT_DOUBLE_EQ(sounding_pitch(c.requested_hz), 1193182.0 / c.divisor);
+    }
+    for (int hz = 37; hz <= 32767; ++hz) ASSERT_GE(sounding_pitch(hz), hz) << hz;
+}
+
+TEST(ToneTiming, SleepEndsWhenStopIsRequested) {
+    std::stop_source stop;
+    std::thread stopper([&] { stop.request_stop(); });
+    sleep_until(std::chrono::steady_clock::now() + std::chrono::hours(1), stop.get_token());
+    stopper.join();
+}
+
+// A queue whose sink holds every tone until the test lets it go.
+struct HeldQueue {
+    HeldQueue()
+        : sink(new RecordingSink(/*hold_tones=*/true)), queue(std::unique_ptr<ToneSink>(sink)) {}
+
+    // Lets the tones go once `caller` is inside wait_until_played, so whatever it queued before
+    // plays as one run, and returns what the sink saw by the time the wait returned.
+    template <typename Caller>
+    std::vector<SinkEvent> play_while_draining(Caller caller) {
+        std::atomic<bool> returned = false;
+        std::thread releaser([&] {
+            while (queue.state().drain_waiters == 0 && !returned) std::this_thread::yield();
+            sink->release_all();
+        });
+        caller();
+        const std::vector<SinkEvent> seen = sink->events();
+        returned = true;
+        releaser.join();
+        return seen;
+    }
+
+    RecordingSink* sink;
+    ToneQueue queue;
+};
+
+void expect_events(const std::vector<SinkEvent>& seen, const std::vector<SinkEvent>& expected) {
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].kind, expected[i].kind);
+        EXPECT_DOUBLE_EQ(seen[i].pitch_hz, expected[i].pitch_hz);
+        EXPECT_EQ(seen[i].end_unit, expected[i].end_unit);
+    }
+}
+
+struct ConsoleOnQueue : HeldQueue {
+    testing::ScriptedTerminal terminal;
+    testing::RecordingLauncher launcher;
+    Console console{terminal, queue, launcher, [](const char*) { return std::nullopt; }};
+};
+
+TEST(ToneQueue, MenuChimePlaysAsOneRunAndTheEndWaitsForItsLastTone) {
+    ConsoleOnQueue rig;
+    rig.terminal.type("1\r6\r");
+    const auto seen =
+        rig.play_while_draining([&] { EXPECT_THROW(run_program(rig.console), ProgramEnd); });
+    expect_events(seen, {{SinkEvent::begin_run},
+                         {SinkEvent::sound, 1193182.0 / 2153, 320},
+                         {SinkEvent::sound, 1193182.0 / 1435, 576},
+                         {SinkEvent::sound, 1193182.0 / 47, 832},
+                         {SinkEvent::end_run}});
+}
+
+TEST(ToneQueue, ResultBeepIsFourAndAHalfTicksOfEightHundredHertz) {
+    ConsoleOnQueue rig;
+    rig.terminal.type("\r");
+    const auto seen = rig.play_while_draining([&] {
+        EXPECT_EQ(finish_consultation(rig.console), Step::main_menu);
+        EXPECT_THROW(rig.console.end_program(), ProgramEnd);
+    });
+    expect_events(
+        seen,
+        {{SinkEvent::begin_run}, {SinkEvent::sound, 1193182.0 / 1491, 144}, {SinkEvent::end_run}});
+}
+
+TEST(ToneQueue, CallerWaitsOnlyWhenThirtyTwoTonesWaitBehindTheSoundingOne) {
+    HeldQueue held;
+    const Tone tone{440, 1.0};
+    held.queue.enqueue(tone);
+    held.sink->wait_for_sounds(1);
+    for (int i = 0; i < kToneQueueCapacity; ++i) held.queue.enqueue(tone);
+    EXPECT_EQ(held.queue.state().waiting_tones, 32u);
+    EXPECT_EQ(held.queue.state().blocked_enqueuers, 0);
+
+    std::atomic<bool> returned = false;
+    std::thread late_caller([&] {
+        held.queue.enqueue(Tone{880, 1.0});
+        returned = true;
+    });
+    while (held.queue.state().blocked_enqueuers == 0 && !returned) std::this_thread::yield();
+    EXPECT_FALSE(returned);
+
+    held.sink->release_one();
+    late_caller.join();
+    held.sink->wait_for_sounds(2);
+    EXPECT_EQ(held.queue.state().waiting_tones, 32u);
+    EXPECT_EQ(held.sink->events().size(), 3u) << "begin, the first tone, the second tone";
+}
+
+TEST(ToneQueue, ToneAfterTheQueueRanDryStartsANewRunFromZero) {
+    auto* sink = new RecordingSink;
+    ToneQueue queue{std::unique_ptr<ToneSink>(sink)};
+    queue.enqueue(Tone{554, 10});
+    queue.wait_until_played();
+    queue.enqueue(Tone{831, 8});
+    queue.wait_until_played();
+    expect_events(sink->events(), {{SinkEvent::begin_run},
+                                   {SinkEvent::sound, 1193182.0 / 2153, 320},
+                                   {SinkEvent::end_run},
+                                   {SinkEvent::begin_run},
+                                   {SinkEvent::sound, 1193182.0 / 1435, 256},
+                                   {SinkEvent::end_run}});
+}
+
+TEST(ToneQueue, TearDownInterruptsTheSoundingTone) {
+    HeldQueue held;
+    held.queue.enqueue(Tone{554, 10});
+    held.queue.enqueue(Tone{831, 8});
+    held.sink->wait_for_sounds(1);
+    // Leaving the scope must not wait for a release that never comes.
+}
+
+}  // namespace
+}  // namespace veldoran

@@ -1,0 +1,17 @@
+# Without any sound device the menu's chime plays on the silent timeline: the program ends
+# normally once the chime is over, and the audio path writes nothing to the terminal.
+source "$(dirname "$0")/lib.bash"
+
+# Whatever the program writes to stderr goes to a file, so even a line hidden by a repaint counts.
+start_program "2>$WORK/stderr"
+wait_for "введи ENTER?"
+answer 1
+wait_for "5- Выход в MS DOS"
+answer 7
+wait_for "5- Выход в MS DOS"
+answer 6
+status=$(wait_for_exit)
+[ "$status" = 0 ] || fail "exit status $status"
+expect_terminal_restored
+[ ! -s "$WORK/stderr" ] || fail "written to stderr: $(cat "$WORK/stderr")"
+screen | grep -qF "╚═════════Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"
