@@ -261,11 +261,11 @@ TEST(CompressionCheck, QuestionNineAsksOneRowLowerAndQuestionTenClearsIt) {
     ASSERT_EQ(screens.size(), kFirstQuestionPrompt + 11);
     const Screen& ninth = screens[kFirstQuestionPrompt + 8];
     const Screen& tenth = screens[kFirstQuestionPrompt + 9];
-    EXPECT_EQ(ninth.row_text(22), std::string(80, ' '));
-    EXPECT_EQ(ninth.row_text(23).substr(0, 1), " ");
-    EXPECT_NE(ninth.row_text(23).find("Выбери нужную цифру и введи ENTER? "), std::string::npos);
-    EXPECT_EQ(tenth.row_text(23), std::string(80, ' '));
-    EXPECT_NE(tenth.row_text(22).find("Выбери нужную цифру и введи ENTER? "), std::string::npos);
+    const std::string prompt_row = " Выбери нужную цифру и введи ENTER? " + blanks(80 - 36);
+    EXPECT_EQ(ninth.row_text(22), blanks(80));
+    EXPECT_EQ(ninth.row_text(23), prompt_row);
+    EXPECT_EQ(tenth.row_text(22), prompt_row);
+    EXPECT_EQ(tenth.row_text(23), blanks(80));
 }
 
 TEST(CompressionCheck, TextsAreRussianInCodePage866) {
