@@ -37,10 +37,12 @@ struct Session {
     // The screens at the prompts of one consultation: after the start screen and the menu,
     // up to and including its verdict, before the menu shown next.
     std::span<const Screen> consultation_screens() const {
+        if (prompts().size() < 3) return {};
         return std::span(prompts()).subspan(2, prompts().size() - 3);
     }
-    const Screen& verdict_screen() const { return prompts()[prompts().size() - 2]; }
-    const Screen& last_screen() const { return prompts().back(); }
+    // `at` throws, and so fails the test, if the program ended too early.
+    const Screen& verdict_screen() const { return prompts().at(prompts().size() - 2); }
+    const Screen& last_screen() const { return prompts().at(prompts().size() - 1); }
 
     Harness harness;
 };
