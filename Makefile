@@ -1,7 +1,7 @@
 # Thin wrapper around CMake: `make run` builds and starts the program, `make test` builds and runs every test.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test clean
+.PHONY: deps build run test bench clean
 
 deps:
 	@scripts/install-deps
@@ -17,6 +17,12 @@ test: deps
 	@cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVELDORAN_TESTS=ON -DVELDORAN_SANITIZE=ON >/dev/null
 	@cmake --build build-test -j $(JOBS)
 	@cd build-test && ctest --output-on-failure -j $(JOBS)
+
+# Every bench_* program prints its figures; none of them fails on a time.
+bench: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORAN_BENCH=ON >/dev/null
+	@cmake --build build -j $(JOBS)
+	@for program in build/bench_*; do echo "== $$program"; "$$program" || exit 1; done
 
 clean:
 	rm -rf build build-test
