@@ -146,8 +146,10 @@ bool AlsaDevice::wait_for_room() {
 }
 
 bool AlsaDevice::recover(long error) {
-    // Underruns and suspends are recovered quietly; anything else counts as a failed device.
-    return snd_pcm_recover(pcm_, static_cast<int>(error), 1) >= 0;
+    if (error == -EINTR) return true;
+    // An underrun only costs a moment of silence. Anything else (a suspended or vanished
+    // device) counts as a failure: the library's own recovery may wait for a resume unbounded.
+    return error == -EPIPE && snd_pcm_prepare(pcm_) >= 0;
 }
 
 SteadyTime AlsaDevice::played_out_at() const {
