@@ -180,6 +180,24 @@ TEST(MainMenu, UnlistedChoicesAndSixEndAtOnce) {
     }
 }
 
+TEST(MainMenu, ItemsOneToFourOpenTheirConsultations) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"1", "НЕОТЛОЖНАЯ НЕВРОЛОГИЯ"},
+        {"2", "ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ"},
+        {"3", "ЭКСПРЕСС-ДИАГНОСТИКА СДАВЛЕНИЯ ГОЛОВНОГО МОЗГА"},
+        {"4.4", "ЭКСПРЕСС-ДИАГНОСТИКА ХАРАКТЕРА МОЗГОВОГО ИНСУЛЬТА"},
+    };
+    for (const auto& [typed, title] : cases) {
+        SCOPED_TRACE("typed \"" + typed + "\"");
+        Harness harness;
+        harness.terminal.type("1\r" + typed + "\r");
+        EXPECT_FALSE(harness.run_program().has_value());
+        const auto& prompts = harness.terminal.screens_at_prompts();
+        ASSERT_EQ(prompts.size(), 3U);
+        EXPECT_NE(prompts[2].row_text(2).find(title), std::string::npos);
+    }
+}
+
 TEST(MainMenu, FiveOpensTheInterpreterAndThenEnds) {
     Harness harness;
     harness.environment["COMSPEC"] = "/bin/sh";
