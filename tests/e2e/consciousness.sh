@@ -7,15 +7,15 @@ answer 1
 wait_for "2- Определение степени угнетения сознания"
 answer 2
 wait_for "4- Отсутствует"
-screen | grep -qF "ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ" || fail "no header on question 1"
+shows "ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ" || fail "no header on question 1"
 answer 2
 wait_for "6- Отсутствие двигательной реакции в ответ на боль"
 answer 2
 wait_for "5- Отсутствие речи"
 answer 1
 wait_for "Выход в меню - ENTER?"
-screen | grep -qF "║   ЭТО ОГЛУШЕНИЕ     ║" || fail "no verdict in the frame"
-screen | grep -qF "3- Отдельные непонятные слов║" || fail "question 3 is not left around the frame"
+shows "║   ЭТО ОГЛУШЕНИЕ     ║" || fail "no verdict in the frame"
+shows "3- Отдельные непонятные слов║" || fail "question 3 is not left around the frame"
 answer ""
 wait_for "5- Выход в MS DOS"
 answer 6

@@ -24,10 +24,14 @@ SCRIPT
 
 screen() { tmx capture-pane -p -t e2e; }
 
+# shows TEXT: whether the pane shows TEXT. The capture is read whole before grep stops early,
+# so pipefail never sees a SIGPIPE.
+shows() { grep -qF -- "$1" <<<"$(screen)"; }
+
 # wait_for TEXT [SECONDS]: until the pane shows TEXT, or fail with the screen.
 wait_for() {
     local deadline=$((SECONDS + ${2:-10}))
-    until screen | grep -qF -- "$1"; do
+    until shows "$1"; do
         if ((SECONDS > deadline)); then
             echo "timed out waiting for: $1" >&2
             screen >&2

@@ -14,4 +14,4 @@ status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 expect_terminal_restored
 [ ! -s "$WORK/stderr" ] || fail "written to stderr: $(cat "$WORK/stderr")"
-screen | grep -qF "╚═════════Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"
+shows "╚═════════Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"

@@ -7,7 +7,7 @@ answer 1
 wait_for "1- Неотложная неврология (опред. профиля госпитализации)"
 answer 1
 wait_for "Для продолжения нажми ENTER?"
-screen | grep -qF "(опред. профиля госпитализации)" || fail "no subtitle on the introduction"
+shows "(опред. профиля госпитализации)" || fail "no subtitle on the introduction"
 answer ""
 # One answer per question, each screen recognised by its last option: 30+0+30+0+0+0+1+0 = 61.
 for step in "6- Повреждений нет:1" "6- Нарушений дыхания нет:1" "7- Нарушений сознания не было:1" \
@@ -17,9 +17,9 @@ for step in "6- Повреждений нет:1" "6- Нарушений дыха
     answer "${step##*:}"
 done
 wait_for "Выход в меню - ENTER?"
-screen | grep -qF "НЕОБХОДИМА ГОСПИТАЛИЗАЦИЯ В СТАЦИОНАР С ИНТЕНСИВНОЙ ТЕРАПИЕЙ" ||
+shows "НЕОБХОДИМА ГОСПИТАЛИЗАЦИЯ В СТАЦИОНАР С ИНТЕНСИВНОЙ ТЕРАПИЕЙ" ||
     fail "no intensive-care verdict"
-screen | grep -qF "(не нейрохирургического профиля)" || fail "no second verdict line"
+shows "(не нейрохирургического профиля)" || fail "no second verdict line"
 answer ""
 wait_for "5- Выход в MS DOS"
 answer 6

@@ -11,5 +11,5 @@ answer 6
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 expect_terminal_restored
-screen | grep -qF "╚═════════Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"
-screen | grep -qF "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ" || fail "the menu's title is gone"
+shows "╚═════════Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"
+shows "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ" || fail "the menu's title is gone"

@@ -31,8 +31,8 @@ for i in "${!items[@]}"; do
 done
 wait_for "ЭТО ИШЕМИЧЕСКИЙ ИНСУЛЬТ"
 wait_for "Выход в меню - ENTER?"
-screen | grep -qF "╚══════════════════════════════╝" || fail "the verdict box is missing"
-screen | grep -qF "3- Выход в меню" && fail "the answer legend is still shown"
+shows "╚══════════════════════════════╝" || fail "the verdict box is missing"
+shows "3- Выход в меню" && fail "the answer legend is still shown"
 answer ""
 wait_for "5- Выход в MS DOS"
 answer 6

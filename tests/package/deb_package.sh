@@ -39,7 +39,8 @@ installed="$root/usr/bin/veldoran"
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//; s/:.*//')
 grep -qx 'libncursesw6' <<<"$depends" || fail_package "does not depend on libncursesw6"
 for library in $(objdump -p "$installed" | awk '$1 == "NEEDED" {print $2}'); do
-    path=$(ldconfig -p | awk -v lib="$library" '$1 == lib {print $NF; exit}')
+    # awk reads to the end: an early exit would kill ldconfig with SIGPIPE under pipefail.
+    path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && !found {print $NF; found = 1}')
     [ -n "$path" ] || fail_package "needs $library, which this system does not have"
     owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "$path" 2>/dev/null) ||
         fail_package "no package owns $path"
