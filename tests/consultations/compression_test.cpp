@@ -17,7 +17,6 @@ constexpr Header kTitle{"ЭКСПРЕСС-ДИАГНОСТИКА СДАВЛЕН�
 // Prompts before question 1: the start screen, the menu and the introduction.
 constexpr std::size_t kFirstQuestionPrompt = 3;
 constexpr std::size_t kVerdictPrompt = kFirstQuestionPrompt + 21;
-constexpr Tone kBeep{800, 4.5};
 
 const Answers kAllOnes(21, "1");
 const Answers kHighest{"2", "1", "2", "1", "1", "1", "1", "2", "3", "2", "7",
@@ -70,16 +69,6 @@ CompressionPoints stored_points(const Answers& answers) {
     CompressionPoints points;
     EXPECT_EQ(ask_compression_questions(harness.console, points), Outcome::completed);
     return points;
-}
-
-bool beeped(const Harness& harness) {
-    return std::ranges::find(harness.tones.tones, kBeep) != harness.tones.tones.end();
-}
-
-bool shows_main_menu(const Screen& screen) {
-    return screen.row_text(2).find("НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ") != std::string::npos &&
-           screen.row_text(16).find("5- Выход в MS DOS") != std::string::npos &&
-           screen.cell_at(25, 80).bg == kBlue;
 }
 
 TEST(CompressionCheck, TotalDecidesTheVerdict) {

@@ -97,11 +97,6 @@ inline void expect_only_own_lines(const Screen& screen, const QuestionScreen<int
     }
 }
 
-inline bool shows_main_menu(const Screen& screen) {
-    return cells(screen, 2, 23, 59) == "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ" &&
-           cells(screen, 16, 13, 29) == "5- Выход в MS DOS";
-}
-
 // Every row passes the text guard; the consultations' own screens never show MS DOS.
 inline void expect_screen_texts_only(const Screen& screen) {
     for (int row = 1; row <= kRows; ++row) {

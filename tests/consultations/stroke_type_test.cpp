@@ -19,7 +19,6 @@ constexpr Header kTitle{"ЭКСПРЕСС-ДИАГНОСТИКА ХАРАКТЕ�
 // Prompts before item 1: the start screen, the menu and the introduction.
 constexpr std::size_t kFirstItemPrompt = 3;
 constexpr int kItemCount = 34;
-constexpr Tone kBeep{800, 4.5};
 
 const std::set<int> kIschaemicItems{1, 4, 9, 17, 23, 24, 28, 29, 31, 32, 33};
 
@@ -114,16 +113,6 @@ Screen verdict_screen(const std::vector<ScreenWrite>& verdict) {
     canvas.console.move_to(22, 30);
     canvas.console.write_text(std::string_view("Выход в меню - ENTER? "));
     return canvas.console.screen();
-}
-
-bool beeped(const Harness& harness) {
-    return std::ranges::find(harness.tones.tones, kBeep) != harness.tones.tones.end();
-}
-
-bool shows_main_menu(const Screen& screen) {
-    return screen.row_text(2).find("НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ") != std::string::npos &&
-           screen.row_text(16).find("5- Выход в MS DOS") != std::string::npos &&
-           screen.cell_at(25, 80).bg == kBlue;
 }
 
 TEST(StrokeType, LargerColumnDecidesAndEqualColumnsAreHaemorrhagic) {

@@ -17,8 +17,4 @@ wait_for "Выход в меню - ENTER?"
 shows "║   ЭТО ОГЛУШЕНИЕ     ║" || fail "no verdict in the frame"
 shows "3- Отдельные непонятные слов║" || fail "question 3 is not left around the frame"
 answer ""
-wait_for "5- Выход в MS DOS"
-answer 6
-status=$(wait_for_exit)
-[ "$status" = 0 ] || fail "exit status $status"
-expect_terminal_restored
+leave_from_menu

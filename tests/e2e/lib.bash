@@ -74,6 +74,16 @@ expect_terminal_restored() {
     fi
 }
 
+# leave_from_menu: at the main menu, choice 6 ends the program cleanly with the terminal restored.
+leave_from_menu() {
+    wait_for "5- Выход в MS DOS"
+    answer 6
+    local status
+    status=$(wait_for_exit)
+    [ "$status" = 0 ] || fail "exit status $status"
+    expect_terminal_restored
+}
+
 fail() {
     echo "$*" >&2
     screen >&2

@@ -8,10 +8,6 @@ wait_for "введи ENTER?"
 answer 1
 wait_for "5- Выход в MS DOS"
 answer 7
-wait_for "5- Выход в MS DOS"
-answer 6
-status=$(wait_for_exit)
-[ "$status" = 0 ] || fail "exit status $status"
-expect_terminal_restored
+leave_from_menu
 [ ! -s "$WORK/stderr" ] || fail "written to stderr: $(cat "$WORK/stderr")"
 shows "╚═════════Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"

@@ -21,8 +21,4 @@ shows "НЕОБХОДИМА ГОСПИТАЛИЗАЦИЯ В СТАЦИОНАР �
     fail "no intensive-care verdict"
 shows "(не нейрохирургического профиля)" || fail "no second verdict line"
 answer ""
-wait_for "5- Выход в MS DOS"
-answer 6
-status=$(wait_for_exit)
-[ "$status" = 0 ] || fail "exit status $status"
-expect_terminal_restored
+leave_from_menu

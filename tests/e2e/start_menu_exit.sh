@@ -6,10 +6,6 @@ start_program
 wait_for "ЖЕЛАЮ УСПЕХА !"
 wait_for "введи ENTER?"
 answer 1
-wait_for "5- Выход в MS DOS"
-answer 6
-status=$(wait_for_exit)
-[ "$status" = 0 ] || fail "exit status $status"
-expect_terminal_restored
+leave_from_menu
 shows "╚═════════Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"
 shows "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ" || fail "the menu's title is gone"

@@ -34,8 +34,4 @@ wait_for "Выход в меню - ENTER?"
 shows "╚══════════════════════════════╝" || fail "the verdict box is missing"
 shows "3- Выход в меню" && fail "the answer legend is still shown"
 answer ""
-wait_for "5- Выход в MS DOS"
-answer 6
-status=$(wait_for_exit)
-[ "$status" = 0 ] || fail "exit status $status"
-expect_terminal_restored
+leave_from_menu

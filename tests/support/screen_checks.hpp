@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +39,19 @@ inline Screen drawn_alone(const Header& header, std::span<const ScreenWrite> wri
     canvas.console.write_text(kQuestionPrompt);
     canvas.console.write_text(std::string_view("? "));
     return canvas.console.screen();
+}
+
+inline constexpr Tone kBeep{800, 4.5};
+
+inline bool beeped(const Harness& harness) {
+    return std::ranges::find(harness.tones.tones, kBeep) != harness.tones.tones.end();
+}
+
+// The main menu as a later visit draws it: blue all over.
+inline bool shows_main_menu(const Screen& screen) {
+    return screen.row_text(2).find("НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ") != std::string::npos &&
+           screen.row_text(16).find("5- Выход в MS DOS") != std::string::npos &&
+           screen.cell_at(25, 80).bg == kBlue;
 }
 
 inline void copy_row(const Screen& from, Screen& to, int row) {
