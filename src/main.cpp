@@ -13,6 +13,7 @@
 #include "platform/locale_setup.hpp"
 #include "platform/process/posix_launcher.hpp"
 #include "platform/terminal/ncurses_terminal.hpp"
+#include "platform/terminal/terminal_check.hpp"
 #include "platform/tone_sink_factory.hpp"
 
 namespace {
@@ -26,16 +27,28 @@ std::optional<std::string> environment_variable(const char* name) {
     return std::string(value);
 }
 
+// One line on stderr, in the locale's own encoding (a KOI8-R terminal gets KOI8-R).
+void report(const std::wstring& message) {
+    std::fprintf(stderr, "veldoran: %ls\n", message.c_str());
+}
+
+std::wstring widen(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
 }  // namespace
 
 int main() {
     using namespace veldoran;
     select_locale();
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        std::fputs(
-            "veldoran: программе нужен терминал: стандартный ввод и вывод должны быть "
-            "терминалом\n",
-            stderr);
+        report(L"программе нужен терминал: стандартный ввод и вывод должны быть терминалом");
+        return kNotATerminal;
+    }
+    if (!can_draw_full_screen()) {
+        report(
+            L"этот терминал (TERM) не может показать экран программы; задайте, например, "
+            L"TERM=xterm");
         return kNotATerminal;
     }
     ProgramEnd end{};
@@ -55,8 +68,7 @@ int main() {
         }
     }
     // The terminal is restored by now, so a message or a signal's default action is safe.
-    if (!failure.empty())
-        std::fprintf(stderr, "veldoran: внутренняя ошибка: %s\n", failure.c_str());
+    if (!failure.empty()) report(L"внутренняя ошибка: " + widen(failure));
     if (end.signal != 0) {
         std::signal(end.signal, SIG_DFL);
         std::raise(end.signal);

@@ -10,17 +10,37 @@ trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
 tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 
 # start_program [VAR=value ...]: runs the program in a fresh pane; the pane's shell records the
-# terminal mode before and after, and the exit status, in $WORK.
+# terminal mode before and after, the program's pid and its exit status in $WORK. The shell's
+# own messages ("Terminated" ...) go to a file, off the screen. With CAPTURE_STDERR=1 the
+# program's stderr goes to $WORK/stderr instead of the terminal, for expect_terminal_restored.
 start_program() {
+    local variables=${*@Q} program_stderr="&3"
+    [ "${CAPTURE_STDERR:-0}" = 1 ] && program_stderr="$WORK/stderr"
     cat >"$WORK/pane.sh" <<SCRIPT
+exec 3>&2 2>"$WORK/shell.stderr"
+ulimit -c 0
 stty -g >"$WORK/stty.before"
-env TERM=xterm-256color $* "$VELDORAN"
+bash -c 'echo \$\$ >"$WORK/pid"; exec env "\$@" 2>$program_stderr' - $variables TERM=xterm-256color "$VELDORAN"
 echo \$? >"$WORK/status"
 stty -g >"$WORK/stty.after"
 exec sleep 600
 SCRIPT
+    rm -f "$WORK/pid" "$WORK/status" "$WORK/stderr" "$WORK/stty.before" "$WORK/stty.after"
     tmx new-session -d -s e2e -x "${COLUMNS_E2E:-80}" -y "${ROWS_E2E:-25}" "bash $WORK/pane.sh"
 }
+
+# program_pid: the running program's process id.
+program_pid() {
+    local deadline=$((SECONDS + 10))
+    until [ -s "$WORK/pid" ]; do
+        ((SECONDS <= deadline)) || fail "the program did not start"
+        sleep 0.05
+    done
+    cat "$WORK/pid"
+}
+
+# stop_session: ends the tmux server, so that a following start_program gets a fresh pane.
+stop_session() { tmx kill-server 2>/dev/null || true; }
 
 screen() { tmx capture-pane -p -t e2e; }
 
@@ -43,7 +63,7 @@ wait_for() {
 
 # answer TEXT: types TEXT and Enter.
 answer() {
-    [ -n "$1" ] && tmx send-keys -t e2e -l -- "$1"
+    [ -n "${1-}" ] && tmx send-keys -t e2e -l -- "$1"
     tmx send-keys -t e2e Enter
 }
 
@@ -70,6 +90,11 @@ expect_terminal_restored() {
     flags=$(tmx display-message -p -t e2e '#{cursor_flag} #{keypad_cursor_flag} #{alternate_on} #{mouse_any_flag}')
     if [ "$flags" != "1 0 0 0" ]; then
         echo "pane modes after exit (cursor, keypad, alternate screen, mouse): $flags" >&2
+        exit 1
+    fi
+    if [ -s "$WORK/stderr" ]; then
+        echo "the program wrote to stderr:" >&2
+        cat "$WORK/stderr" >&2
         exit 1
     fi
 }

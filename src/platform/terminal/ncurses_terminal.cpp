@@ -189,11 +189,30 @@ std::optional<Key> NcursesTerminal::handle_signal(int signal) {
         case SIGWINCH:
             handle_resize();
             return std::nullopt;
+        case SIGTSTP:
+            stop();
+            return std::nullopt;
+        case SIGCONT:
+            continue_after_stop();
+            return std::nullopt;
         case SIGINT:
             return Key::of(KeyKind::Break);
         default:
             return Key::terminate(signal);
     }
+}
+
+// Stopped from outside (kill -TSTP): the shell gets the terminal as the interpreter does.
+void NcursesTerminal::stop() {
+    suspend();
+    stop_until_continued();
+    resume();
+}
+
+// Whoever had the terminal meanwhile may have changed its mode or size.
+void NcursesTerminal::continue_after_stop() {
+    reset_prog_mode();
+    handle_resize();
 }
 
 Key NcursesTerminal::read_key() {
@@ -213,8 +232,9 @@ Key NcursesTerminal::read_key() {
             return Key::terminate(SIGHUP);
         }
         // A terminal that has gone away reads as the end of the session, not as an endless loop.
-        if ((watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-            (watched[0].revents & POLLIN) == 0) {
+        // A hung-up terminal also reports POLLIN, yet has nothing left to read: ncurses found no
+        // key above.
+        if ((watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             return Key::terminate(SIGHUP);
         }
     }

@@ -42,6 +42,8 @@ class NcursesTerminal : public Terminal {
     void draw_too_small_notice();
     bool fits() const;
     void handle_resize();
+    void stop();
+    void continue_after_stop();
     std::optional<Key> handle_signal(int signal);
     short pair_for(int foreground, int background);
     int colour(int pc_colour) const;

@@ -17,7 +17,9 @@ volatile sig_atomic_t g_restore_length = 0;
 termios g_restore_mode{};
 volatile sig_atomic_t g_have_restore_mode = 0;
 
-constexpr std::array kForwarded{SIGWINCH, SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// SIGTSTP is taken here too, before ncurses installs its own handler, which would come back on
+// the alternate screen.
+constexpr std::array kForwarded{SIGWINCH, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
 constexpr std::array kCrashes{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void forward(int signal) {
@@ -70,6 +72,12 @@ SignalPipe::~SignalPipe() {
 int SignalPipe::take() {
     unsigned char byte = 0;
     return read(fds_[0], &byte, 1) == 1 ? byte : 0;
+}
+
+void stop_until_continued() {
+    install(SIGTSTP, SIG_DFL, 0);
+    raise(SIGTSTP);
+    install(SIGTSTP, forward, SA_RESTART);
 }
 
 void set_emergency_restore(const std::string& bytes, const termios& mode) {

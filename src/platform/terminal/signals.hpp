@@ -23,6 +23,9 @@ class SignalPipe {
     int fds_[2] = {-1, -1};
 };
 
+// Stops the process as SIGTSTP's default action would; returns once it is continued.
+void stop_until_continued();
+
 // What a crash handler writes to the terminal, and the mode it sets, before it re-raises.
 void set_emergency_restore(const std::string& bytes, const termios& mode);
 

@@ -1,0 +1,112 @@
+# Every way the program can end: afterwards the terminal mode is what it was, the cursor shows,
+# no keypad, mouse or alternate-screen mode is left on, and the last screen stays, row 25 too.
+source "$(dirname "$0")/lib.bash"
+
+to_menu() {
+    wait_for "введи ENTER?"
+    answer 1
+    wait_for "5- Выход в MS DOS"
+}
+
+# snapshot: the screen as it stands, to compare with the screen left behind at the end.
+snapshot() { sleep 0.2 && screen >"$WORK/snapshot"; }
+
+# The choice is typed, the screen taken, then Enter.
+menu_choice() {
+    to_menu
+    [ -z "${1-}" ] || tmx send-keys -t e2e -l -- "$1"
+    wait_for "ENTER? ${1-}"
+    snapshot
+    answer ""
+}
+
+# The interpreter starts below the start screen and the program ends when it is left.
+interpreter_from_start() {
+    wait_for "введи ENTER?"
+    tmx send-keys -t e2e 2
+    snapshot
+    answer ""
+    wait_for 'interpreter>'
+    answer exit
+}
+
+interpreter_from_menu() {
+    menu_choice 5
+    wait_for 'interpreter>'
+    answer exit
+}
+
+# A shell killed outright leaves the terminal's foreground to its own, dead, process group.
+interpreter_killed() {
+    menu_choice 5
+    wait_for 'interpreter>'
+    answer 'kill -KILL $$'
+}
+
+# The break is only marked while a line is typed: the program goes on to the next screen write.
+break_key() {
+    wait_for "введи ENTER?"
+    tmx send-keys -t e2e C-c
+    sleep 0.3
+    [ ! -e "$WORK/status" ] || fail "the break ended the program before the next screen write"
+    answer 1
+}
+
+interrupt_signal() {
+    wait_for "введи ENTER?"
+    kill -INT "$(program_pid)"
+    sleep 0.3
+    [ ! -e "$WORK/status" ] || fail "SIGINT ended the program before the next screen write"
+    answer 1
+}
+
+signal_at_menu() { to_menu && snapshot && kill "-$1" "$(program_pid)"; }
+
+printf '#!/bin/sh\nexec bash --norc -i\n' >"$WORK/job-control-shell"
+chmod +x "$WORK/job-control-shell"
+: >"$WORK/not-executable"
+chmod -x "$WORK/not-executable"
+blank=""
+
+# name | environment | how it ends | exit status | text on the last screen
+cases=(
+    "menu 6||menu_choice 6|0|Выбери нужную цифру и введи ENTER? 6"
+    "unlisted choice||menu_choice 9|0|Выбери нужную цифру и введи ENTER? 9"
+    "empty choice||menu_choice $blank|0|Выбери нужную цифру и введи ENTER?"
+    "COMSPEC from start|COMSPEC=/bin/sh PS1=interpreter>|interpreter_from_start|0|ЖЕЛАЮ УСПЕХА !"
+    "SHELL from menu|-u COMSPEC SHELL=/bin/sh PS1=interpreter>|interpreter_from_menu|0|5- Выход в MS DOS"
+    "interpreter killed|COMSPEC=$WORK/job-control-shell PS1=interpreter>|interpreter_killed|0|5- Выход в MS DOS"
+    "break key|-u COMSPEC|break_key|0|"
+    "SIGINT|-u COMSPEC|interrupt_signal|0|"
+    "missing interpreter|COMSPEC=$WORK/missing|menu_choice 5|1|Error 2 at pgm-ctr: 6"
+    "interpreter not executable|COMSPEC=$WORK/not-executable|menu_choice 5|1|Error 13 at pgm-ctr: 6"
+    "interpreter is a directory|COMSPEC=$WORK|menu_choice 5|1|Error 13 at pgm-ctr: 6"
+    "no interpreter at all|-u COMSPEC -u SHELL|menu_choice 5|1|Error 5 at pgm-ctr: 6"
+    "SIGTERM||signal_at_menu TERM|143|5- Выход в MS DOS"
+    "SIGHUP||signal_at_menu HUP|129|5- Выход в MS DOS"
+    "SIGQUIT||signal_at_menu QUIT|131|5- Выход в MS DOS"
+)
+
+for case in "${cases[@]}"; do
+    IFS='|' read -r name environment ending expected_status expected_text <<<"$case"
+    echo "--- $name"
+    # shellcheck disable=SC2086
+    start_program $environment
+    $ending
+    status=$(wait_for_exit)
+    [ "$status" = "$expected_status" ] || fail "$name: exit status $status, expected $expected_status"
+    expect_terminal_restored
+    if [ -n "$expected_text" ]; then
+        screen | grep -qF -- "$expected_text" || fail "$name: the last screen is gone"
+    else
+        [ -z "$(screen | tr -d ' \n')" ] || fail "$name: the screen is not the blank one of the break"
+    fi
+    # The whole last screen stays (an error report adds its line): with the shell's prompt put
+    # below it, its first row may have scrolled into the history.
+    if [ -e "$WORK/snapshot" ] && [[ $expected_text != Error* ]]; then
+        tmx capture-pane -p -S -1 -t e2e | head -n 25 | diff "$WORK/snapshot" - >&2 ||
+            fail "$name: the last screen differs from the one shown before the end"
+    fi
+    rm -f "$WORK/snapshot"
+    stop_session
+done
