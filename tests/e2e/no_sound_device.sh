@@ -3,7 +3,7 @@
 source "$(dirname "$0")/lib.bash"
 
 # Whatever the program writes to stderr goes to a file, so even a line hidden by a repaint counts.
-start_program "2>$WORK/stderr"
+CAPTURE_STDERR=1 start_program
 wait_for "введи ENTER?"
 answer 1
 wait_for "5- Выход в MS DOS"
