@@ -20,7 +20,7 @@ start_program() {
 exec 3>&2 2>"$WORK/shell.stderr"
 ulimit -c 0
 stty -g >"$WORK/stty.before"
-bash -c 'echo \$\$ >"$WORK/pid"; exec env "\$@" 2>$program_stderr' - $variables TERM=xterm-256color "$VELDORAN"
+bash -c 'echo \$\$ >"$WORK/pid"; export TERM=xterm-256color; exec env "\$@" 2>$program_stderr' - $variables "$VELDORAN"
 echo \$? >"$WORK/status"
 stty -g >"$WORK/stty.after"
 exec sleep 600

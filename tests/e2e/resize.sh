@@ -1,0 +1,81 @@
+# Resizing the terminal: below 80 x 25 a notice replaces the screen and nothing is lost, typed
+# keys included; back at size the grid is redrawn exactly; a larger terminal shows the border
+# colour around the grid; a storm of resizes while typing leaves the screen whole.
+source "$(dirname "$0")/lib.bash"
+
+resize() { tmx resize-window -t e2e -x "$1" -y "$2"; }
+
+# The first 80 characters of each line (cut counts bytes).
+grid_columns() { LC_ALL=C.UTF-8 sed -E 's/^(.{80}).*/\1/'; }
+
+# The grid with its colours, row by row; every row captured on its own, so that each line
+# carries its colours in full.
+coloured_grid() {
+    local row
+    for ((row = 0; row < 25; row++)); do
+        tmx capture-pane -p -e -N -S "$row" -E "$row" -t e2e
+    done
+}
+
+expect_grid_as_before() {
+    sleep 0.3
+    screen | head -n 25 | grid_columns | diff "$WORK/grid" - >&2 || fail "$1: the grid's text differs"
+    coloured_grid | diff "$WORK/coloured" - >/dev/null || fail "$1: the grid's colours differ"
+}
+
+# tmux's own terminal type: it has no background-colour erase, so every border cell is sent
+# as a coloured blank, which capture-pane shows.
+start_program TERM=tmux-256color
+wait_for "введи ENTER?"
+answer 1
+wait_for "5- Выход в MS DOS"
+answer 2
+wait_for "1- Спонтанное открывание"
+wait_for "ENTER?"
+sleep 0.3
+screen | grid_columns >"$WORK/grid"
+coloured_grid >"$WORK/coloured"
+
+echo "--- smaller than the grid"
+resize 70 20
+wait_for "Окно терминала слишком мало."
+tmx send-keys -t e2e -l 12
+tmx send-keys -t e2e BSpace
+sleep 0.3
+screen | grep -qF "ENTER?" && fail "the grid is drawn into a terminal too small for it"
+resize 80 25
+wait_for "ENTER? 1"
+tmx send-keys -t e2e BSpace
+expect_grid_as_before "grown back"
+
+echo "--- larger than the grid"
+resize 100 30
+sleep 0.3
+screen | head -n 25 | grid_columns | diff "$WORK/grid" - >&2 || fail "the grid moved in a larger terminal"
+blue_blanks() { grep -qE $'^(\e\\[[0-9;]*m)*\e\\[44m {'"$1"'}$'; }
+for ((row = 25; row < 30; row++)); do
+    tmx capture-pane -p -e -N -S "$row" -E "$row" -t e2e | blue_blanks 100 ||
+        fail "row $((row + 1)) below the grid is not in the border colour"
+done
+for ((row = 0; row < 25; row++)); do
+    line=$(tmx capture-pane -p -e -N -S "$row" -E "$row" -t e2e)
+    [[ $line =~ (\[[0-9\;]*m)\ {20}$ && ! ${line: -40} =~ 49m|\[m ]] ||
+        fail "row $((row + 1)) right of the grid is not in the border colour"
+done
+
+echo "--- a storm of resizes while typing"
+RANDOM=1187
+for ((i = 0; i < 40; i++)); do
+    resize $((40 + RANDOM % 81)) $((10 + RANDOM % 31))
+    tmx send-keys -t e2e -l "$((RANDOM % 10))"
+    ((i % 3 != 0)) || tmx send-keys -t e2e BSpace
+done
+resize 80 25
+tmx send-keys -t e2e Escape
+expect_grid_as_before "after the storm"
+
+tmx send-keys -t e2e C-c
+answer 1
+status=$(wait_for_exit)
+[ "$status" = 0 ] || fail "exit status $status"
+expect_terminal_restored
