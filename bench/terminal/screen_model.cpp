@@ -115,11 +115,16 @@ std::string ScreenModel::text() const {
     return out;
 }
 
+bool looks_same(const ShownCell& a, const ShownCell& b) {
+    if (a == b) return true;
+    return a.ch == U' ' && b.ch == U' ' && a.bg == b.bg && (a.attributes & 4) == (b.attributes & 4);
+}
+
 bool same_region(const Snapshot& a, const Snapshot& b, int rows, int columns) {
     if (a.rows < rows || b.rows < rows || a.columns < columns || b.columns < columns) return false;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            if (!(a.at(row, column) == b.at(row, column))) return false;
+            if (!looks_same(a.at(row, column), b.at(row, column))) return false;
         }
     }
     return true;
@@ -134,7 +139,7 @@ std::size_t change_lower_bound(const Snapshot& before, const Snapshot& after) {
         for (int column = 0; column < after.columns; ++column) {
             const ShownCell& cell = after.at(row, column);
             const bool changed =
-                row >= before.rows || column >= before.columns || !(before.at(row, column) == cell);
+                row >= before.rows || column >= before.columns || !looks_same(before.at(row, column), cell);
             if (!changed) {
                 in_run = false;
                 continue;

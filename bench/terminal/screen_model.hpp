@@ -20,6 +20,9 @@ struct ShownCell {
     bool operator==(const ShownCell&) const = default;
 };
 
+// What the eye sees: blanks differ only by their background.
+bool looks_same(const ShownCell& a, const ShownCell& b);
+
 struct Snapshot {
     int rows = 0;
     int columns = 0;

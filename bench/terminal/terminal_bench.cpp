@@ -248,6 +248,11 @@ Waiting measure_waiting(const Subject& subject, int runs) {
         result.resize_ms.push_back(chunks.back().at_ms - changed);
         result.resize_correct.push_back(
             same_region(shown, run->model().snapshot(), kRows, kColumns) ? 1 : 0);
+        if (getenv("BENCH_DEBUG")) {
+            const Snapshot now = run->model().snapshot();
+            for (int r = 0; r < kRows; ++r) for (int c = 0; c < kColumns; ++c) if (!looks_same(shown.at(r, c), now.at(r, c))) fprintf(stderr, "diff %d,%d: %x/%u/%u/%u -> %x/%u/%u/%u\n", r, c, (unsigned)shown.at(r,c).ch, shown.at(r,c).fg, shown.at(r,c).bg, shown.at(r,c).attributes, (unsigned)now.at(r,c).ch, now.at(r,c).fg, now.at(r,c).bg, now.at(r,c).attributes);
+            fprintf(stderr, "%s\n", run->model().text().c_str());
+        }
     }
     return result;
 }

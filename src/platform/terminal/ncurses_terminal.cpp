@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/terminal/key_decoder.hpp"
@@ -42,9 +43,47 @@ std::string cursor_to(int row, int column) {
     return move != nullptr ? move : "";
 }
 
+// One write for the whole update, so a screen arrives in one burst and never half drawn.
 void emit(const std::string& bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t wrote = write(STDOUT_FILENO, bytes.data() + sent, bytes.size() - sent);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return;
+        sent += static_cast<std::size_t>(wrote);
+    }
+}
+
+std::function<std::string(int)> colour_setter(const char* name) {
+    const std::string setter = capability(name);
+    if (setter.empty()) return {};
+    return [setter](int colour) {
+        const char* code = tiparm(setter.c_str(), colour);
+        return std::string(code != nullptr ? code : "");
+    };
+}
+
+// The painter keeps the colours of the last cell it wrote, so a typed character goes out as
+// itself alone; curses would reset the attributes after every update and set them again.
+TerminalCodes terminal_codes(bool colours) {
+    TerminalCodes codes;
+    codes.cursor_to = cursor_to;
+    if (colours) {
+        codes.foreground = colour_setter("setaf");
+        codes.background = colour_setter("setab");
+    }
+    codes.default_colours = capability("op");
+    codes.attributes_off = capability("sgr0");
+    codes.bold = capability("bold");
+    codes.blink = capability("blink");
+    codes.clear_screen = capability("clear");
+    codes.clear_to_line_end = capability("el");
+    codes.cursor_left = capability("cub1");
+    codes.hide_cursor = capability("civis");
+    codes.show_cursor = capability("cnorm");
+    codes.erase_uses_background = tigetflag("bce") > 0;
+    return codes;
 }
 
 }  // namespace
@@ -60,11 +99,10 @@ NcursesTerminal::NcursesTerminal() {
     nodelay(stdscr, TRUE);
     if (has_colors()) {
         start_color();
-        // Pair 0 becomes the terminal's own colours, so black and grey are always sent explicitly.
         use_default_colors();
-        colours_ = true;
         bright_colours_ = COLORS >= 16;
     }
+    painter_.emplace(terminal_codes(has_colors()));
     leave_alternate_screen();
     const std::string restore = capability("sgr0") + capability("cnorm") + capability("rmkx") +
                                 cursor_to(LINES > kRows ? kRows : LINES - 1, 0) + "\r\n";
@@ -73,12 +111,8 @@ NcursesTerminal::NcursesTerminal() {
 
 NcursesTerminal::~NcursesTerminal() {
     const bool tall = LINES > kRows;
-    if (have_snapshot_ && fits()) {
-        draw_grid();
-        draw_border_area(-1);
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
+    if (have_snapshot_ && fits()) emit(painter_->paint(console_frame(kDefaultColour)));
+    emit(painter_->release());
     endwin();
     // The last screen stays; the shell's prompt goes on the line below it.
     emit(capability("sgr0") + capability("cnorm") + cursor_to(tall ? kRows : LINES - 1, 0) +
@@ -109,64 +143,42 @@ bool NcursesTerminal::fits() const {
 }
 
 void NcursesTerminal::draw() {
-    if (!fits()) {
-        draw_too_small_notice();
-    } else {
-        draw_grid();
-        draw_border_area(shown_.border);
-        wmove(stdscr, shown_.cursor_row - 1, shown_.cursor_column - 1);
-        curs_set(shown_.cursor_visible ? 1 : 0);
-    }
-    wnoutrefresh(stdscr);
-    doupdate();
+    emit(painter_->paint(fits() ? console_frame(shown_.border) : too_small_frame()));
 }
 
-void NcursesTerminal::draw_grid() {
+// `border` kDefaultColour gives the area around the grid the terminal's own colours, as left
+// behind at the end.
+PaintFrame NcursesTerminal::console_frame(int border) const {
+    PaintFrame frame(LINES, COLS);
+    const int border_colour = border == kDefaultColour ? kDefaultColour : colour(border);
+    for (PaintCell& cell : frame.cells) cell = PaintCell{U' ', border_colour, border_colour};
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
             const Cell& cell = shown_.screen.cell_at(row, column);
-            attr_t attributes = cell.blink ? A_BLINK : A_NORMAL;
-            if (cell.fg >= 8 && !bright_colours_) attributes |= A_BOLD;
-            const std::array<wchar_t, 2> text{static_cast<wchar_t>(cell.ch), L'\0'};
-            cchar_t glyph{};
-            setcchar(&glyph, text.data(), attributes, pair_for(cell.fg, cell.bg), nullptr);
-            mvwadd_wch(stdscr, row - 1, column - 1, &glyph);
+            frame.at(row - 1, column - 1) = PaintCell{cell.ch, colour(cell.fg), colour(cell.bg),
+                                                      cell.fg >= 8 && !bright_colours_, cell.blink};
         }
     }
+    frame.cursor_row = shown_.cursor_row - 1;
+    frame.cursor_column = shown_.cursor_column - 1;
+    frame.cursor_visible = shown_.cursor_visible;
+    return frame;
 }
 
-// `border` -1 gives the terminal's own colours, as left behind at the end.
-void NcursesTerminal::draw_border_area(int border) {
-    const short pair = border < 0 ? 0 : pair_for(border, border);
-    cchar_t blank{};
-    setcchar(&blank, L" ", A_NORMAL, pair, nullptr);
-    for (int row = 0; row < LINES; ++row) {
-        for (int column = row < kRows ? kColumns : 0; column < COLS; ++column) {
-            mvwadd_wch(stdscr, row, column, &blank);
-        }
-    }
-}
-
-void NcursesTerminal::draw_too_small_notice() {
-    werase(stdscr);
+PaintFrame NcursesTerminal::too_small_frame() const {
+    PaintFrame frame(LINES, COLS);
     for (std::size_t line = 0; line < kTooSmallNotice.size(); ++line) {
         const int row = LINES / 2 - 1 + static_cast<int>(line);
-        const int width = static_cast<int>(kTooSmallNotice[line].size());
+        if (row < 0 || row >= LINES) continue;
+        const std::wstring_view text = kTooSmallNotice[line];
+        const int width = static_cast<int>(text.size());
         const int column = COLS > width ? (COLS - width) / 2 : 0;
-        mvwaddnwstr(stdscr, row, column, kTooSmallNotice[line].data(), COLS - column);
+        for (int i = 0; i < width && column + i < COLS; ++i) {
+            frame.at(row, column + i).ch = static_cast<char32_t>(text[static_cast<std::size_t>(i)]);
+        }
     }
-    curs_set(0);
-}
-
-short NcursesTerminal::pair_for(int foreground, int background) {
-    if (!colours_) return 0;
-    const auto key = std::make_pair(colour(foreground), colour(background));
-    if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
-    const auto pair = static_cast<short>(pairs_.size() + 1);
-    if (pair >= COLOR_PAIRS) return 0;
-    init_pair(pair, static_cast<short>(key.first), static_cast<short>(key.second));
-    pairs_.emplace(key, pair);
-    return pair;
+    frame.cursor_visible = false;
+    return frame;
 }
 
 int NcursesTerminal::colour(int pc_colour) const {
@@ -179,8 +191,10 @@ void NcursesTerminal::handle_resize() {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         resize_term(size.ws_row, size.ws_col);
     }
-    clearok(curscr, TRUE);
-    werase(stdscr);
+    // The painter draws; curses must not refresh its own (empty) window over that on the next
+    // key read.
+    untouchwin(stdscr);
+    painter_->forget();
     if (have_snapshot_) draw();
 }
 
@@ -245,13 +259,14 @@ void NcursesTerminal::discard_pending_keys() {
 }
 
 void NcursesTerminal::suspend() {
+    emit(painter_->release());
+    painter_->forget();
     endwin();
     emit(capability("cnorm") + cursor_to(shown_.cursor_row - 1, shown_.cursor_column - 1));
 }
 
 void NcursesTerminal::resume() {
     leave_alternate_screen();
-    werase(stdscr);
     if (have_snapshot_) draw();
 }
 

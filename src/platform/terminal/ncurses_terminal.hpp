@@ -1,13 +1,13 @@
 #pragma once
-// The terminal front end: draws the console's cells through ncursesw and reads its keys.
+// The terminal front end: sets the terminal up and reads its keys through ncursesw, and draws
+// the console's cells through its own painter.
 
 #include <termios.h>
 
-#include <map>
 #include <optional>
-#include <utility>
 
 #include "console/ports.hpp"
+#include "platform/terminal/screen_painter.hpp"
 #include "platform/terminal/signals.hpp"
 
 namespace veldoran {
@@ -37,24 +37,21 @@ class NcursesTerminal : public Terminal {
 
     void leave_alternate_screen();
     void draw();
-    void draw_grid();
-    void draw_border_area(int border);
-    void draw_too_small_notice();
+    PaintFrame console_frame(int border) const;
+    PaintFrame too_small_frame() const;
     bool fits() const;
     void handle_resize();
     void stop();
     void continue_after_stop();
     std::optional<Key> handle_signal(int signal);
-    short pair_for(int foreground, int background);
     int colour(int pc_colour) const;
 
     termios original_mode_{};
     SignalPipe signals_;
     Snapshot shown_;
     bool have_snapshot_ = false;
-    bool colours_ = false;
     bool bright_colours_ = false;
-    std::map<std::pair<int, int>, short> pairs_;
+    std::optional<ScreenPainter> painter_;
 };
 
 }  // namespace veldoran
