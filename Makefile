@@ -20,6 +20,8 @@ test: deps
 
 # Every bench_* program prints its figures; none of them fails on a time.
 bench: deps
+	@scripts/install-deps libvterm-dev
+	@scripts/install-deps dialog >/dev/null 2>&1 || echo "dialog не установлен и установить его нельзя: сравнение с ним пропущено"
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORAN_BENCH=ON >/dev/null
 	@cmake --build build -j $(JOBS)
 	@for program in build/bench_*; do echo "== $$program"; "$$program" || exit 1; done

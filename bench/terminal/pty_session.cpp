@@ -52,14 +52,15 @@ double PtySession::send(std::string_view bytes) {
     return at;
 }
 
-std::vector<Chunk> PtySession::read_until_quiet(int quiet_ms, int limit_ms) {
+std::vector<Chunk> PtySession::read_until_quiet(int quiet_ms, int limit_ms, int first_ms) {
     std::vector<Chunk> chunks;
     const double deadline = now_ms() + limit_ms;
     for (;;) {
         const double left = deadline - now_ms();
         if (left <= 0) break;
         pollfd watched{master_, POLLIN, 0};
-        const int wait = static_cast<int>(left < quiet_ms ? left : quiet_ms);
+        const int quiet = chunks.empty() && first_ms >= 0 ? first_ms : quiet_ms;
+        const int wait = static_cast<int>(left < quiet ? left : quiet);
         if (poll(&watched, 1, wait) <= 0) break;
         char buffer[65536];
         const ssize_t got = read(master_, buffer, sizeof buffer);

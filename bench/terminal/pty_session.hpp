@@ -29,8 +29,9 @@ class PtySession {
 
     // Returns the time the bytes went in.
     double send(std::string_view bytes);
-    // Everything written until nothing has come for `quiet_ms`, or `limit_ms` have passed.
-    std::vector<Chunk> read_until_quiet(int quiet_ms, int limit_ms);
+    // Everything written until nothing has come for `quiet_ms` (before the first byte: for
+    // `first_ms`, by default the same), or `limit_ms` have passed.
+    std::vector<Chunk> read_until_quiet(int quiet_ms, int limit_ms, int first_ms = -1);
     // Changes the window size; the kernel sends SIGWINCH. Returns the time of the change.
     double resize(int rows, int columns);
     bool running();

@@ -138,8 +138,8 @@ std::size_t change_lower_bound(const Snapshot& before, const Snapshot& after) {
         bool in_run = false;
         for (int column = 0; column < after.columns; ++column) {
             const ShownCell& cell = after.at(row, column);
-            const bool changed =
-                row >= before.rows || column >= before.columns || !looks_same(before.at(row, column), cell);
+            const bool changed = row >= before.rows || column >= before.columns ||
+                                 !looks_same(before.at(row, column), cell);
             if (!changed) {
                 in_run = false;
                 continue;

@@ -65,8 +65,10 @@ class Run {
     explicit Run(const Scenario& scenario)
         : session_(scenario.argv, kRows, kColumns), model_(kRows, kColumns) {}
 
-    std::vector<Chunk> settle(int quiet_ms = kQuietMs) {
-        std::vector<Chunk> chunks = session_.read_until_quiet(quiet_ms, kLimitMs);
+    // `first_ms`: how long the first byte may take; after it, the screen is complete once
+    // nothing has come for `quiet_ms`.
+    std::vector<Chunk> settle(int quiet_ms = kQuietMs, int first_ms = kQuietMs) {
+        std::vector<Chunk> chunks = session_.read_until_quiet(quiet_ms, kLimitMs, first_ms);
         for (const Chunk& chunk : chunks) model_.feed(chunk.bytes);
         return chunks;
     }
@@ -243,16 +245,11 @@ Waiting measure_waiting(const Subject& subject, int runs) {
         const Snapshot shown = run->model().snapshot();
         run->model().resize(kResizedRows, kResizedColumns);
         const double changed = run->session().resize(kResizedRows, kResizedColumns);
-        const std::vector<Chunk> chunks = run->settle();
+        const std::vector<Chunk> chunks = run->settle(kQuietMs, kLimitMs);
         if (chunks.empty()) continue;
         result.resize_ms.push_back(chunks.back().at_ms - changed);
         result.resize_correct.push_back(
             same_region(shown, run->model().snapshot(), kRows, kColumns) ? 1 : 0);
-        if (getenv("BENCH_DEBUG")) {
-            const Snapshot now = run->model().snapshot();
-            for (int r = 0; r < kRows; ++r) for (int c = 0; c < kColumns; ++c) if (!looks_same(shown.at(r, c), now.at(r, c))) fprintf(stderr, "diff %d,%d: %x/%u/%u/%u -> %x/%u/%u/%u\n", r, c, (unsigned)shown.at(r,c).ch, shown.at(r,c).fg, shown.at(r,c).bg, shown.at(r,c).attributes, (unsigned)now.at(r,c).ch, now.at(r,c).fg, now.at(r,c).bg, now.at(r,c).attributes);
-            fprintf(stderr, "%s\n", run->model().text().c_str());
-        }
     }
     return result;
 }
@@ -408,25 +405,54 @@ std::string machine_line(int runs) {
 }
 
 struct Options {
-    std::string program;
-    std::string peer;
-    std::string results;
-    std::vector<std::string> extra;
+    std::filesystem::path program;
+    std::filesystem::path peer;
+    std::filesystem::path results = VELDORAN_RESULTS;
     int runs = 15;
 };
 
+std::filesystem::path in_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+// Without arguments: the program built beside this bench, dialog from PATH, 15 runs.
 Options parse(int argc, char** argv) {
     Options options;
+    const std::filesystem::path here = std::filesystem::absolute(argv[0]).parent_path();
+    options.program = here / "veldoran";
+    options.peer = in_path("dialog");
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const std::string value = argv[i + 1];
         if (name == "--program") options.program = value;
         if (name == "--peer") options.peer = value;
         if (name == "--results") options.results = value;
-        if (name == "--runs") options.runs = std::max(1, std::stoi(value));
-        if (name == "--extra") options.extra.push_back(value);
+        if (name == "--runs") options.runs = std::max(15, std::stoi(value));
     }
     return options;
+}
+
+// The other benches built beside this one (the tone timing), whose figures belong in the
+// results too.
+std::vector<std::filesystem::path> sibling_benches(const char* self) {
+    const std::filesystem::path me = std::filesystem::absolute(self);
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(me.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("bench_") && entry.path() != me &&
+            access(entry.path().c_str(), X_OK) == 0) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace
@@ -435,12 +461,15 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     using namespace bench;
     const Options options = parse(argc, argv);
-    if (options.program.empty()) {
-        std::fputs(
-            "usage: veldoran_terminal_bench --program PATH [--peer PATH] [--runs N] "
-            "[--results FILE] [--extra COMMAND]...\n",
-            stderr);
+    if (access(options.program.c_str(), X_OK) != 0) {
+        std::fprintf(stderr,
+                     "no program at %s (usage: bench_terminal [--program PATH] [--peer PATH] "
+                     "[--runs N] [--results FILE])\n",
+                     options.program.c_str());
         return 2;
+    }
+    if (options.peer.empty()) {
+        std::fputs("dialog is not installed: the peer's column stays empty\n", stderr);
     }
     const Measured program = measure(veldoran(options.program), options.runs);
     std::optional<Measured> peer;
@@ -453,13 +482,14 @@ int main(int argc, char** argv) {
     report += floor;
     if (!peer) report += "The peer (dialog) is not installed: its column is empty.\n\n";
     report += table(rows_for(program, peer), "VELDORAN", "dialog");
-    for (const std::string& command : options.extra) {
-        report += "\n`" + command + "`:\n\n```\n" + run_command(command) + "```\n";
-    }
     std::fputs(report.c_str(), stdout);
-    if (!options.results.empty()) {
-        std::ofstream results(options.results);
-        results << "# Bench results\n\n" << report;
+
+    std::ofstream results(options.results);
+    results << "# Bench results\n\nWritten by `make bench`.\n\n" << report;
+    for (const std::filesystem::path& bench : sibling_benches(argv[0])) {
+        results << "\n## " << bench.filename().string() << "\n\n```\n"
+                << run_command(bench) << "```\n";
     }
+    std::fprintf(stderr, "figures written to %s\n", options.results.c_str());
     return 0;
 }
