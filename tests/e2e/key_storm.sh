@@ -1,0 +1,81 @@
+# Bursts of everything a keyboard and a terminal can send (printable and control characters,
+# function and cursor keys as escape sequences, Cyrillic in UTF-8, stray bytes 128..255) typed
+# at every kind of prompt: after each burst Esc leaves an empty answer, the program goes on as
+# answered, and it ends cleanly.
+source "$(dirname "$0")/lib.bash"
+
+named_keys=(Left Right Up Down Home End PPage NPage IC DC Tab BTab BSpace F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12)
+# Control bytes except Ctrl+C (the break), line feed and carriage return (Enter).
+control_bytes=(01 02 04 05 06 07 08 09 0b 0c 0e 0f 10 11 12 14 15 16 17 18 19 1a 1c 1d 1e 1f 7f)
+sequences=("1b 5b 41" "1b 4f 50" "1b 5b 31 3b 35 43" "1b 5b 32 30 30 7e" "1b 5b" "1b 4f" "1b 5b 4d 20 21 21")
+cyrillic=("Жёлтый" "абв" "Я" "ЭТО ОГЛУШЕНИЕ")
+
+hex_bytes() {
+    local count=$1 out=() i
+    for ((i = 0; i < count; i++)); do out+=("$(printf '%02x' $((128 + RANDOM % 128)))"); done
+    echo "${out[@]}"
+}
+
+printable() {
+    local length=$((1 + RANDOM % 6)) text="" i
+    for ((i = 0; i < length; i++)); do text+=$(printf "\\x$(printf '%02x' $((32 + RANDOM % 95)))"); done
+    printf '%s' "$text"
+}
+
+burst() {
+    local i
+    for ((i = 0; i < 15; i++)); do
+        case $((RANDOM % 6)) in
+            0) tmx send-keys -t e2e -l -- "$(printable)" ;;
+            1) tmx send-keys -t e2e "${named_keys[RANDOM % ${#named_keys[@]}]}" ;;
+            # shellcheck disable=SC2046
+            2) tmx send-keys -t e2e -H $(hex_bytes $((1 + RANDOM % 3))) ;;
+            3) tmx send-keys -t e2e -l -- "${cyrillic[RANDOM % ${#cyrillic[@]}]}" ;;
+            4) tmx send-keys -t e2e -H "${control_bytes[RANDOM % ${#control_bytes[@]}]}" ;;
+            # shellcheck disable=SC2086
+            5) tmx send-keys -t e2e -H ${sequences[RANDOM % ${#sequences[@]}]} ;;
+        esac
+    done
+}
+
+# A burst, then Esc, which must leave the answer field empty, then the answer and Enter.
+answer_after_burst() {
+    burst
+    sleep 0.1
+    tmx send-keys -t e2e Escape
+    local deadline=$((SECONDS + 5))
+    until screen | grep -qE 'ENTER\? *[═╝]*$'; do
+        ((SECONDS <= deadline)) || fail "Esc did not empty the answer field after a burst"
+        sleep 0.05
+    done
+    answer "$1"
+}
+
+start_program
+wait_for "введи ENTER?"
+RANDOM=7919
+answer_after_burst 3
+wait_for "ЖЕЛАЮ УСПЕХА !"
+answer_after_burst 1
+wait_for "5- Выход в MS DOS"
+for round in 1 2 3; do
+    echo "--- round $round"
+    RANDOM=$((round * 104729))
+    answer_after_burst 7
+    wait_for "5- Выход в MS DOS"
+    answer_after_burst 2
+    wait_for "4- Отсутствует"
+    answer_after_burst 2
+    wait_for "6- Отсутствие двигательной реакции в ответ на боль"
+    answer_after_burst 2
+    wait_for "5- Отсутствие речи"
+    answer_after_burst 1
+    wait_for "Выход в меню - ENTER?"
+    screen | grep -qF "ЭТО ОГЛУШЕНИЕ" || fail "the verdict is not the one answered"
+    answer_after_burst ""
+    wait_for "5- Выход в MS DOS"
+done
+answer_after_burst 6
+status=$(wait_for_exit)
+[ "$status" = 0 ] || fail "exit status $status"
+expect_terminal_restored
