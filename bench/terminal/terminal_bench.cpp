@@ -108,7 +108,16 @@ int bursts(const std::vector<Chunk>& chunks) {
 struct Startup {
     std::vector<double> ms;
     std::vector<double> bursts;
+    std::vector<double> peak_mib;  // at the first prompt, before any tone
 };
+
+double peak_memory_mib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
 
 Startup measure_startup(const Scenario& scenario, int runs) {
     Startup result;
@@ -118,6 +127,7 @@ Startup measure_startup(const Scenario& scenario, int runs) {
         if (chunks.empty() || !run.model().shows(scenario.marker)) continue;
         result.ms.push_back(chunks.back().at_ms - run.session().started_at());
         result.bursts.push_back(bursts(chunks));
+        result.peak_mib.push_back(peak_memory_mib(run.session().pid()));
     }
     return result;
 }
@@ -203,14 +213,6 @@ Usage usage_of(pid_t pid) {
         }
     }
     return usage;
-}
-
-double peak_memory_mib(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
 }
 
 struct Waiting {
@@ -360,7 +362,9 @@ std::vector<Row> rows_for(const Measured& program, const std::optional<Measured>
                     peer_of([](const Measured& m) { return m.waiting.idle_cpu_ms; }), "0"});
     rows.push_back({"voluntary context switches over 10 s", "", of(waiting.idle_switches),
                     peer_of([](const Measured& m) { return m.waiting.idle_switches; }), "0"});
-    rows.push_back({"peak memory (VmHWM) at a prompt", "MiB", of(waiting.peak_mib),
+    rows.push_back({"peak memory (VmHWM) at the first prompt", "MiB", of(program.startup.peak_mib),
+                    peer_of([](const Measured& m) { return m.startup.peak_mib; }), "≤ peer"});
+    rows.push_back({"peak memory (VmHWM) at a prompt after the chime", "MiB", of(waiting.peak_mib),
                     peer_of([](const Measured& m) { return m.waiting.peak_mib; }), "≤ peer"});
     rows.push_back({"resize 80×25 → 100×30 to the full redraw", "ms", of(waiting.resize_ms),
                     peer_of([](const Measured& m) { return m.waiting.resize_ms; }), "a few ms"});

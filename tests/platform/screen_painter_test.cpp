@@ -134,13 +134,14 @@ class MiniTerminal {
     bool wrap_pending_ = false;
 };
 
-PaintFrame filled(int rows, int columns, int fg, int bg) {
+PaintFrame filled(int rows, int columns, std::int8_t fg, std::int8_t bg) {
     PaintFrame frame(rows, columns);
     for (PaintCell& cell : frame.cells) cell = PaintCell{U' ', fg, bg};
     return frame;
 }
 
-void write(PaintFrame& frame, int row, int column, const std::u32string& text, int fg, int bg) {
+void write(PaintFrame& frame, int row, int column, const std::u32string& text, std::int8_t fg,
+           std::int8_t bg) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         frame.at(row, column + static_cast<int>(i)) = PaintCell{text[i], fg, bg};
     }

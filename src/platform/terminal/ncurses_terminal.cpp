@@ -150,13 +150,16 @@ void NcursesTerminal::draw() {
 // behind at the end.
 PaintFrame NcursesTerminal::console_frame(int border) const {
     PaintFrame frame(LINES, COLS);
-    const int border_colour = border == kDefaultColour ? kDefaultColour : colour(border);
+    const auto border_colour =
+        static_cast<std::int8_t>(border == kDefaultColour ? kDefaultColour : colour(border));
     for (PaintCell& cell : frame.cells) cell = PaintCell{U' ', border_colour, border_colour};
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
             const Cell& cell = shown_.screen.cell_at(row, column);
-            frame.at(row - 1, column - 1) = PaintCell{cell.ch, colour(cell.fg), colour(cell.bg),
-                                                      cell.fg >= 8 && !bright_colours_, cell.blink};
+            frame.at(row - 1, column - 1) =
+                PaintCell{cell.ch, static_cast<std::int8_t>(colour(cell.fg)),
+                          static_cast<std::int8_t>(colour(cell.bg)),
+                          cell.fg >= 8 && !bright_colours_, cell.blink};
         }
     }
     frame.cursor_row = shown_.cursor_row - 1;

@@ -34,17 +34,24 @@ void append_utf8(std::string& out, char32_t ch) {
 
 }  // namespace
 
-std::string ScreenPainter::paint(const PaintFrame& wanted) {
+std::string ScreenPainter::paint(const PaintFrame& frame) {
     out_.clear();
-    PaintFrame frame = wanted;
-    if (!codes_.foreground) {
-        for (PaintCell& cell : frame.cells) cell.fg = cell.bg = kDefaultColour;
+    if (codes_.foreground) {
+        paint_cells(frame);
+    } else {
+        PaintFrame colourless = frame;
+        for (PaintCell& cell : colourless.cells) cell.fg = cell.bg = kDefaultColour;
+        paint_cells(colourless);
     }
+    return out_;
+}
+
+void ScreenPainter::paint_cells(const PaintFrame& frame) {
     if (!known_ || frame.rows != rows_ || frame.columns != columns_) {
         start_over(frame);
     } else if (codes_.erase_uses_background) {
         // A screen that turns mostly into blanks of one colour is cleared first.
-        const int background = most_common_blank_background(frame);
+        const std::int8_t background = most_common_blank_background(frame);
         if (changed_blanks_with(frame, background) > frame.rows * frame.columns / 3) {
             clear_to(Pen{pen_.fg, background, pen_.bold, pen_.blink}, frame);
         }
@@ -56,7 +63,6 @@ std::string ScreenPainter::paint(const PaintFrame& wanted) {
         cursor_visible_ = frame.cursor_visible;
         cursor_known_ = true;
     }
-    return out_;
 }
 
 std::string ScreenPainter::release() {
@@ -73,7 +79,7 @@ void ScreenPainter::start_over(const PaintFrame& frame) {
     out_ += codes_.attributes_off;
     pen_ = Pen{};
     pen_known_ = true;
-    const int background =
+    const std::int8_t background =
         codes_.erase_uses_background ? most_common_blank_background(frame) : kDefaultColour;
     clear_to(Pen{kDefaultColour, background, false, false}, frame);
     known_ = true;
@@ -178,7 +184,7 @@ bool ScreenPainter::same(const PaintCell& shown, const PaintCell& wanted) const 
     return is_blank(shown) && is_blank(wanted) && shown.bg == wanted.bg;
 }
 
-int ScreenPainter::most_common_blank_background(const PaintFrame& frame) const {
+std::int8_t ScreenPainter::most_common_blank_background(const PaintFrame& frame) const {
     std::array<int, 17> counts{};  // kDefaultColour and 0..15
     for (const PaintCell& cell : frame.cells) {
         if (is_blank(cell)) ++counts[static_cast<std::size_t>(cell.bg + 1)];
@@ -189,7 +195,7 @@ int ScreenPainter::most_common_blank_background(const PaintFrame& frame) const {
             best = colour;
         }
     }
-    return best - 1;
+    return static_cast<std::int8_t>(best - 1);
 }
 
 int ScreenPainter::changed_blanks_with(const PaintFrame& frame, int background) const {

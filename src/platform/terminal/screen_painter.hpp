@@ -10,10 +10,11 @@
 namespace veldoran {
 
 // A terminal cell in terminal colours: 0..15, or kDefaultColour for the terminal's own.
+// Eight bytes, so the grids stay small.
 struct PaintCell {
     char32_t ch = U' ';
-    int fg = -1;
-    int bg = -1;
+    std::int8_t fg = -1;
+    std::int8_t bg = -1;
     bool bold = false;
     bool blink = false;
     bool operator==(const PaintCell&) const = default;
@@ -73,13 +74,14 @@ class ScreenPainter {
 
   private:
     struct Pen {
-        int fg = kDefaultColour;
-        int bg = kDefaultColour;
+        std::int8_t fg = kDefaultColour;
+        std::int8_t bg = kDefaultColour;
         bool bold = false;
         bool blink = false;
         bool operator==(const Pen&) const = default;
     };
 
+    void paint_cells(const PaintFrame& frame);
     void start_over(const PaintFrame& frame);
     void clear_to(const Pen& pen, const PaintFrame& frame);
     void paint_row(const PaintFrame& frame, int row);
@@ -88,7 +90,7 @@ class ScreenPainter {
     void use_pen(const Pen& pen);
     void put(const PaintFrame& frame, int row, int column);
     bool same(const PaintCell& shown, const PaintCell& wanted) const;
-    int most_common_blank_background(const PaintFrame& frame) const;
+    std::int8_t most_common_blank_background(const PaintFrame& frame) const;
     int changed_blanks_with(const PaintFrame& frame, int background) const;
 
     TerminalCodes codes_;
