@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cwchar>
 #include <functional>
 #include <string>
 
@@ -64,6 +66,34 @@ std::function<std::string(int)> colour_setter(const char* name) {
     };
 }
 
+// What a box glyph becomes where the locale's encoding lacks it (CP1251, ISO 8859-5).
+char ascii_stand_in(char32_t ch) {
+    switch (ch) {
+        case U'─':
+            return '-';
+        case U'═':
+            return '=';
+        case U'║':
+            return '|';
+        case U'╔':
+        case U'╗':
+        case U'╚':
+        case U'╝':
+            return '+';
+        default:
+            return '?';
+    }
+}
+
+// A glyph in the locale's own encoding, which is the terminal's: UTF-8, KOI8-R ...
+std::string glyph_in_locale(char32_t ch) {
+    std::array<char, MB_LEN_MAX> bytes{};
+    std::mbstate_t state{};
+    const std::size_t length = std::wcrtomb(bytes.data(), static_cast<wchar_t>(ch), &state);
+    if (length == static_cast<std::size_t>(-1)) return std::string(1, ascii_stand_in(ch));
+    return std::string(bytes.data(), length);
+}
+
 // The painter keeps the colours of the last cell it wrote, so a typed character goes out as
 // itself alone; curses would reset the attributes after every update and set them again.
 TerminalCodes terminal_codes(bool colours) {
@@ -83,6 +113,7 @@ TerminalCodes terminal_codes(bool colours) {
     codes.hide_cursor = capability("civis");
     codes.show_cursor = capability("cnorm");
     codes.erase_uses_background = tigetflag("bce") > 0;
+    codes.glyph = glyph_in_locale;
     return codes;
 }
 

@@ -171,7 +171,11 @@ void ScreenPainter::use_pen(const Pen& pen) {
 void ScreenPainter::put(const PaintFrame& frame, int row, int column) {
     const PaintCell& cell = frame.at(row, column);
     use_pen(Pen{cell.fg, cell.bg, cell.bold, cell.blink});
-    append_utf8(out_, cell.ch);
+    if (codes_.glyph) {
+        out_ += codes_.glyph(cell.ch);
+    } else {
+        append_utf8(out_, cell.ch);
+    }
     shown_[static_cast<std::size_t>(row * columns_ + column)] = cell;
     ++column_;
     // In the last column the terminal waits to wrap; where the cursor then is differs by terminal.

@@ -57,6 +57,8 @@ struct TerminalCodes {
     std::string hide_cursor;
     std::string show_cursor;
     bool erase_uses_background = false;  // clears fill with the current background
+    // A character's bytes in the terminal's encoding; empty: UTF-8.
+    std::function<std::string(char32_t ch)> glyph;
 };
 
 class ScreenPainter {

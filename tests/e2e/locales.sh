@@ -1,0 +1,71 @@
+# The screen in the user's locale: UTF-8 as it is; an 8-bit Cyrillic locale gets its own bytes
+# (KOI8-R, and CP1251, which has no box glyphs and gets ASCII look-alikes); no locale, C or
+# POSIX, whose encodings have no Cyrillic, gets UTF-8 rather than question marks.
+source "$(dirname "$0")/lib.bash"
+
+# locale_case NAME ENVIRONMENT...: the start screen and the menu through the pane's own
+# rendering (UTF-8), then choice 6.
+rendered_case() {
+    local name=$1
+    shift
+    echo "--- $name"
+    start_program "$@"
+    wait_for "ЖЕЛАЮ УСПЕХА !"
+    wait_for "введи ENTER?"
+    answer 1
+    wait_for "╔═══════════════════════════════════════════════════════════╗"
+    wait_for "║  5- Выход в MS DOS"
+    wait_for "╚═════════Выбери нужную цифру и введи ENTER?"
+    answer 6
+    status=$(wait_for_exit)
+    [ "$status" = 0 ] || fail "$name: exit status $status"
+    expect_terminal_restored
+    stop_session
+}
+
+rendered_case "UTF-8 locale" -u LC_ALL LANG=C.UTF-8
+rendered_case "no locale at all" -u LC_ALL -u LC_CTYPE -u LANG -u LANGUAGE
+rendered_case "C locale" -u LC_ALL LANG=C
+rendered_case "POSIX locale" LC_ALL=POSIX
+
+# The program's output bytes, as the pane receives them (tmux itself renders only UTF-8).
+recorded_case() {
+    local name=$1 locale=$2 charset=$3
+    shift 3
+    echo "--- $name"
+    if ! localedef -i ru_RU -f "$charset" "$WORK/locales/$locale" 2>/dev/null; then
+        echo "$name: skipped, the locale cannot be generated here (no locales package)"
+        return
+    fi
+    rm -f "$WORK/status" "$WORK/stty.after" "$WORK/go" "$WORK/bytes"
+    cat >"$WORK/pane.sh" <<SCRIPT
+until [ -e "$WORK/go" ]; do sleep 0.05; done
+env -u LC_ALL LOCPATH="$WORK/locales" LANG=$locale TERM=xterm-256color "$VELDORAN"
+echo \$? >"$WORK/status"
+stty -g >"$WORK/stty.after"
+exec sleep 600
+SCRIPT
+    tmx new-session -d -s e2e -x 80 -y 25 "bash $WORK/pane.sh"
+    tmx pipe-pane -o -t e2e "cat >>'$WORK/bytes'"
+    touch "$WORK/go"
+    sleep 1
+    answer 1
+    sleep 1
+    answer 6
+    status=$(wait_for_exit)
+    [ "$status" = 0 ] || fail "$name: exit status $status"
+    sleep 0.3
+    local text
+    for text in "$@"; do
+        grep -qaF -- "$(printf '%s' "$text" | iconv -f UTF-8 -t "$charset")" "$WORK/bytes" ||
+            fail "$name: \"$text\" was not sent in $charset"
+    done
+    ! grep -qaF "ЖЕЛАЮ" "$WORK/bytes" || fail "$name: UTF-8 was sent"
+    stop_session
+}
+
+mkdir -p "$WORK/locales"
+recorded_case "KOI8-R locale" ru_RU.KOI8-R KOI8-R "ЖЕЛАЮ УСПЕХА !" "неврологическую помощь" \
+    "╔══" "══╗" "║  5- Выход в MS DOS" "╚═════════Выбери нужную цифру и введи ENTER?" "─────"
+recorded_case "CP1251 locale" ru_RU.CP1251 CP1251 "ЖЕЛАЮ УСПЕХА !" "неврологическую помощь" \
+    "+==" "==+" "|  5- Выход в MS DOS" "+=========Выбери нужную цифру и введи ENTER?" "-----"
