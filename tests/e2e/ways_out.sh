@@ -85,6 +85,9 @@ cases=(
     "SIGTERM||signal_at_menu TERM|143|5- Выход в MS DOS"
     "SIGHUP||signal_at_menu HUP|129|5- Выход в MS DOS"
     "SIGQUIT||signal_at_menu QUIT|131|5- Выход в MS DOS"
+    "crash: SIGSEGV||signal_at_menu SEGV|139|5- Выход в MS DOS"
+    "crash: SIGABRT||signal_at_menu ABRT|134|5- Выход в MS DOS"
+    "crash: SIGFPE||signal_at_menu FPE|136|5- Выход в MS DOS"
 )
 
 for case in "${cases[@]}"; do
