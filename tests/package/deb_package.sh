@@ -35,10 +35,16 @@ rm -rf "$root"
 dpkg -x "$deb" "$root"
 installed="$root/usr/bin/veldoran"
 
-# Every shared library the binary needs must come from a package named in Depends.
+# Every shared library the binary needs must come from a package named in Depends: those the
+# linker records, and those the binary loads itself (ALSA, at the first tone), named in it.
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//; s/:.*//')
-grep -qx 'libncursesw6' <<<"$depends" || fail_package "does not depend on libncursesw6"
-for library in $(objdump -p "$installed" | awk '$1 == "NEEDED" {print $2}'); do
+for package in libncursesw6 libasound2; do
+    grep -qx "$package" <<<"$depends" || fail_package "does not depend on $package"
+done
+linked=$(objdump -p "$installed" | awk '$1 == "NEEDED" {print $2}')
+loaded=$(strings "$installed" | grep -xE 'lib[[:alnum:]_+-]+\.so\.[0-9]+' || true)
+grep -qx 'libasound.so.2' <<<"$loaded" || fail_package "does not name libasound.so.2"
+for library in $(sort -u <<<"$linked"$'\n'"$loaded"); do
     # awk reads to the end: an early exit would kill ldconfig with SIGPIPE under pipefail.
     path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && !found {print $NF; found = 1}')
     [ -n "$path" ] || fail_package "needs $library, which this system does not have"

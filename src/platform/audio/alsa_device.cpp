@@ -1,13 +1,12 @@
 #include "platform/audio/alsa_device.hpp"
 
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <mutex>
+
+#include "platform/audio/alsa_library.hpp"
 
 namespace veldoran {
 namespace {
@@ -18,21 +17,6 @@ constexpr unsigned kWantedPeriodMicroseconds = 15000;
 // A working device frees room every period; one that does not for this long has stalled.
 constexpr int kStallMilliseconds = 400;
 constexpr auto kPlayOutMargin = std::chrono::milliseconds(20);
-
-void ignore_library_message(const char* /*file*/, int /*line*/, const char* /*function*/,
-                            int /*error*/, const char* /*format*/, ...) {}
-
-void silence_library_messages() {
-    static std::once_flag once;
-    std::call_once(once, [] { snd_lib_error_set_handler(ignore_library_message); });
-}
-
-struct HwParamsFree {
-    void operator()(snd_pcm_hw_params_t* params) const { snd_pcm_hw_params_free(params); }
-};
-struct SwParamsFree {
-    void operator()(snd_pcm_sw_params_t* params) const { snd_pcm_sw_params_free(params); }
-};
 
 SteadyTime after_frames(long frames, unsigned rate) {
     return std::chrono::steady_clock::now() +
@@ -49,9 +33,10 @@ AlsaDevice::~AlsaDevice() {
 }
 
 bool AlsaDevice::open() {
-    silence_library_messages();
+    alsa_ = alsa_library();
+    if (alsa_ == nullptr) return false;
     // Non-blocking, so a device held by another program fails at once instead of hanging.
-    if (snd_pcm_open(&pcm_, name_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    if (alsa_->snd_pcm_open(&pcm_, name_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
         pcm_ = nullptr;
         return false;
     }
@@ -68,10 +53,12 @@ bool AlsaDevice::open() {
 bool AlsaDevice::configure() {
     snd_pcm_hw_params_t* raw_hw = nullptr;
     snd_pcm_sw_params_t* raw_sw = nullptr;
-    if (snd_pcm_hw_params_malloc(&raw_hw) < 0) return false;
-    const std::unique_ptr<snd_pcm_hw_params_t, HwParamsFree> hw(raw_hw);
-    if (snd_pcm_sw_params_malloc(&raw_sw) < 0) return false;
-    const std::unique_ptr<snd_pcm_sw_params_t, SwParamsFree> sw(raw_sw);
+    if (alsa_->snd_pcm_hw_params_malloc(&raw_hw) < 0) return false;
+    const std::unique_ptr<snd_pcm_hw_params_t, void (*)(snd_pcm_hw_params_t*)> hw(
+        raw_hw, alsa_->snd_pcm_hw_params_free);
+    if (alsa_->snd_pcm_sw_params_malloc(&raw_sw) < 0) return false;
+    const std::unique_ptr<snd_pcm_sw_params_t, void (*)(snd_pcm_sw_params_t*)> sw(
+        raw_sw, alsa_->snd_pcm_sw_params_free);
 
     rate_ = kWantedRate;
     channels_ = 1;
@@ -81,24 +68,26 @@ bool AlsaDevice::configure() {
     snd_pcm_uframes_t period = 0;
     snd_pcm_uframes_t buffer = 0;
     const bool hardware_set =
-        snd_pcm_hw_params_any(pcm_, hw.get()) >= 0 &&
-        snd_pcm_hw_params_set_access(pcm_, hw.get(), SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
-        snd_pcm_hw_params_set_format(pcm_, hw.get(), SND_PCM_FORMAT_S16) >= 0 &&
-        snd_pcm_hw_params_set_channels_near(pcm_, hw.get(), &channels_) >= 0 &&
-        snd_pcm_hw_params_set_rate_near(pcm_, hw.get(), &rate_, &direction) >= 0 &&
-        snd_pcm_hw_params_set_buffer_time_near(pcm_, hw.get(), &buffer_time, &direction) >= 0 &&
-        snd_pcm_hw_params_set_period_time_near(pcm_, hw.get(), &period_time, &direction) >= 0 &&
-        snd_pcm_hw_params(pcm_, hw.get()) >= 0 &&
-        snd_pcm_hw_params_get_period_size(hw.get(), &period, &direction) >= 0 &&
-        snd_pcm_hw_params_get_buffer_size(hw.get(), &buffer) >= 0;
+        alsa_->snd_pcm_hw_params_any(pcm_, hw.get()) >= 0 &&
+        alsa_->snd_pcm_hw_params_set_access(pcm_, hw.get(), SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
+        alsa_->snd_pcm_hw_params_set_format(pcm_, hw.get(), SND_PCM_FORMAT_S16) >= 0 &&
+        alsa_->snd_pcm_hw_params_set_channels_near(pcm_, hw.get(), &channels_) >= 0 &&
+        alsa_->snd_pcm_hw_params_set_rate_near(pcm_, hw.get(), &rate_, &direction) >= 0 &&
+        alsa_->snd_pcm_hw_params_set_buffer_time_near(pcm_, hw.get(), &buffer_time, &direction) >=
+            0 &&
+        alsa_->snd_pcm_hw_params_set_period_time_near(pcm_, hw.get(), &period_time, &direction) >=
+            0 &&
+        alsa_->snd_pcm_hw_params(pcm_, hw.get()) >= 0 &&
+        alsa_->snd_pcm_hw_params_get_period_size(hw.get(), &period, &direction) >= 0 &&
+        alsa_->snd_pcm_hw_params_get_buffer_size(hw.get(), &buffer) >= 0;
     if (!hardware_set || rate_ == 0 || channels_ == 0 || period == 0) return false;
     period_frames_ = period;
     buffer_frames_ = buffer;
     // Starts as soon as one period is there; wakes the writer whenever a period is free.
-    return snd_pcm_sw_params_current(pcm_, sw.get()) >= 0 &&
-           snd_pcm_sw_params_set_start_threshold(pcm_, sw.get(), period) >= 0 &&
-           snd_pcm_sw_params_set_avail_min(pcm_, sw.get(), period) >= 0 &&
-           snd_pcm_sw_params(pcm_, sw.get()) >= 0;
+    return alsa_->snd_pcm_sw_params_current(pcm_, sw.get()) >= 0 &&
+           alsa_->snd_pcm_sw_params_set_start_threshold(pcm_, sw.get(), period) >= 0 &&
+           alsa_->snd_pcm_sw_params_set_avail_min(pcm_, sw.get(), period) >= 0 &&
+           alsa_->snd_pcm_sw_params(pcm_, sw.get()) >= 0;
 }
 
 bool AlsaDevice::play(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) {
@@ -126,8 +115,8 @@ bool AlsaDevice::write_all(const std::stop_token& stop) {
     }
     std::size_t done = 0;
     while (done < mono_.size() && !stop.stop_requested()) {
-        const snd_pcm_sframes_t written =
-            snd_pcm_writei(pcm_, interleaved_.data() + done * channels_, mono_.size() - done);
+        const snd_pcm_sframes_t written = alsa_->snd_pcm_writei(
+            pcm_, interleaved_.data() + done * channels_, mono_.size() - done);
         if (written == -EAGAIN) {
             if (!wait_for_room()) return false;
         } else if (written < 0) {
@@ -140,7 +129,7 @@ bool AlsaDevice::write_all(const std::stop_token& stop) {
 }
 
 bool AlsaDevice::wait_for_room() {
-    const int ready = snd_pcm_wait(pcm_, kStallMilliseconds);
+    const int ready = alsa_->snd_pcm_wait(pcm_, kStallMilliseconds);
     if (ready == 0) return false;
     return ready > 0 || recover(ready);
 }
@@ -149,13 +138,14 @@ bool AlsaDevice::recover(long error) {
     if (error == -EINTR) return true;
     // An underrun only costs a moment of silence. Anything else (a suspended or vanished
     // device) counts as a failure: the library's own recovery may wait for a resume unbounded.
-    return error == -EPIPE && snd_pcm_prepare(pcm_) >= 0;
+    return error == -EPIPE && alsa_->snd_pcm_prepare(pcm_) >= 0;
 }
 
 SteadyTime AlsaDevice::played_out_at() const {
     snd_pcm_sframes_t delay = 0;
     const auto keep_ahead = static_cast<snd_pcm_sframes_t>(period_frames_);
-    if (pcm_ == nullptr || failed_ || snd_pcm_delay(pcm_, &delay) < 0 || delay <= keep_ahead) {
+    if (pcm_ == nullptr || failed_ || alsa_->snd_pcm_delay(pcm_, &delay) < 0 ||
+        delay <= keep_ahead) {
         return std::chrono::steady_clock::now();
     }
     // A period before the end, so a late tone is still written before the device runs dry.
@@ -173,9 +163,9 @@ void AlsaDevice::play_out(const std::stop_token& stop) {
     oscillator_->render_silence(mono_);
     if (!write_all(stop)) return;
     // A run shorter than one period never reached the start threshold.
-    if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm_);
+    if (alsa_->snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) alsa_->snd_pcm_start(pcm_);
     snd_pcm_sframes_t delay = 0;
-    if (snd_pcm_delay(pcm_, &delay) < 0) return;
+    if (alsa_->snd_pcm_delay(pcm_, &delay) < 0) return;
     // Never more than one buffer: a stalled device cannot hold up the end of the program.
     delay = std::clamp<snd_pcm_sframes_t>(delay, 0, static_cast<snd_pcm_sframes_t>(buffer_frames_));
     sleep_until(after_frames(delay, rate_) + kPlayOutMargin, stop);
@@ -183,7 +173,7 @@ void AlsaDevice::play_out(const std::stop_token& stop) {
 
 void AlsaDevice::release() {
     if (pcm_ == nullptr) return;
-    snd_pcm_close(pcm_);
+    alsa_->snd_pcm_close(pcm_);
     pcm_ = nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The sound device through ALSA. Opened for each run of tones and closed when the queue is
-// empty; nothing is touched before the first tone. The library never prints: its error
-// messages would land on the screen.
+// empty; the library is not even loaded before the first tone. Without the library, or
+// without a device, open() fails and the tones go unheard. The library never prints: its
+// error messages would land on the screen.
 
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 struct _snd_pcm;
 
 namespace veldoran {
+
+struct AlsaLibrary;
 
 class AlsaDevice : public SoundDevice {
   public:
@@ -37,6 +40,7 @@ class AlsaDevice : public SoundDevice {
     void release();
 
     std::string name_;
+    const AlsaLibrary* alsa_ = nullptr;
     _snd_pcm* pcm_ = nullptr;
     unsigned rate_ = 0;
     unsigned channels_ = 0;
