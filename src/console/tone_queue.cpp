@@ -40,15 +40,7 @@ void SilentSink::sound(double /*pitch_hz*/, std::int64_t end_unit, const std::st
     sleep_until(run_end_, stop);
 }
 
-ToneQueue::ToneQueue(std::unique_ptr<ToneSink> sink) : sink_(std::move(sink)) {
-    // The player must never take the main thread's signals (resize, break, termination).
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous);
-    player_ = std::thread([this] { play(); });
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
+ToneQueue::ToneQueue(std::unique_ptr<ToneSink> sink) : sink_(std::move(sink)) {}
 
 ToneQueue::~ToneQueue() {
     {
@@ -58,7 +50,7 @@ ToneQueue::~ToneQueue() {
     }
     stop_.request_stop();
     changed_.notify_all();
-    player_.join();
+    if (player_.joinable()) player_.join();
 }
 
 void ToneQueue::enqueue(const Tone& tone) {
@@ -69,7 +61,18 @@ void ToneQueue::enqueue(const Tone& tone) {
         --blocked_enqueuers_;
     }
     waiting_.push_back(tone);
+    if (!player_.joinable()) start_player();
     changed_.notify_all();
+}
+
+void ToneQueue::start_player() {
+    // The player must never take the main thread's signals (resize, break, termination).
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    player_ = std::thread([this] { play(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void ToneQueue::wait_until_played() {

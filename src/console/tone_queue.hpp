@@ -80,6 +80,8 @@ class ToneQueue : public ToneOutput {
     ToneQueueState state() const;
 
   private:
+    // Started by the first tone, so a run that never sounds never starts a thread.
+    void start_player();
     void play();
     void play_run(std::unique_lock<std::mutex>& lock);
     bool next_tone_follows(std::unique_lock<std::mutex>& lock);

@@ -1,8 +1,12 @@
 #include "console/tone_queue.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include "app/program.hpp"
@@ -171,6 +175,42 @@ TEST(ToneQueue, TearDownInterruptsTheSoundingTone) {
     held.queue.enqueue(Tone{831, 8});
     held.sink->wait_for_sounds(1);
     // Leaving the scope must not wait for a release that never comes.
+}
+
+// Records which signals the thread that sounds the tones would take.
+class SignalMaskSink : public SilentSink {
+  public:
+    void begin_run() override {
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        SilentSink::begin_run();
+    }
+    sigset_t mask{};
+};
+
+std::ptrdiff_t threads_in_process() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                         std::filesystem::directory_iterator{});
+}
+
+TEST(ToneQueue, PlayerStartsWithTheFirstToneAndTakesNoSignals) {
+    const auto threads_before = threads_in_process();
+    auto sink = std::make_unique<SignalMaskSink>();
+    const SignalMaskSink& seen = *sink;
+    ToneQueue queue(std::move(sink));
+    EXPECT_EQ(threads_in_process(), threads_before);
+
+    sigset_t caller_before{};
+    pthread_sigmask(SIG_BLOCK, nullptr, &caller_before);
+    queue.enqueue(Tone{554, 0.01});
+    queue.wait_until_played();
+    EXPECT_EQ(threads_in_process(), threads_before + 1);
+    sigset_t caller_after{};
+    pthread_sigmask(SIG_BLOCK, nullptr, &caller_after);
+    for (const int signal : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP, SIGCONT}) {
+        SCOPED_TRACE(signal);
+        EXPECT_EQ(sigismember(&seen.mask, signal), 1);
+        EXPECT_EQ(sigismember(&caller_after, signal), sigismember(&caller_before, signal));
+    }
 }
 
 }  // namespace
