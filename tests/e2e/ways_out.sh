@@ -36,6 +36,18 @@ interpreter_from_menu() {
     answer exit
 }
 
+# A request to end while the interpreter runs is acted on when the program has the terminal again.
+terminate_during_interpreter() {
+    wait_for "введи ENTER?"
+    tmx send-keys -t e2e 2
+    snapshot
+    answer ""
+    wait_for 'interpreter>'
+    kill -TERM "$(program_pid)"
+    sleep 0.2
+    answer exit
+}
+
 # A shell killed outright leaves the terminal's foreground to its own, dead, process group.
 interpreter_killed() {
     menu_choice 5
@@ -83,6 +95,7 @@ cases=(
     "interpreter is a directory|COMSPEC=$WORK|menu_choice 5|1|Error 13 at pgm-ctr: 6"
     "no interpreter at all|-u COMSPEC -u SHELL|menu_choice 5|1|Error 5 at pgm-ctr: 6"
     "SIGTERM||signal_at_menu TERM|143|5- Выход в MS DOS"
+    "SIGTERM under the interpreter|COMSPEC=/bin/sh PS1=interpreter>|terminate_during_interpreter|143|ЖЕЛАЮ УСПЕХА !"
     "SIGHUP||signal_at_menu HUP|129|5- Выход в MS DOS"
     "SIGQUIT||signal_at_menu QUIT|131|5- Выход в MS DOS"
     "crash: SIGSEGV||signal_at_menu SEGV|139|5- Выход в MS DOS"

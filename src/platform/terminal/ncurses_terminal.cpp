@@ -264,6 +264,11 @@ void NcursesTerminal::continue_after_stop() {
 }
 
 Key NcursesTerminal::read_key() {
+    if (waiting_key_) {
+        const Key key = *waiting_key_;
+        waiting_key_.reset();
+        return key;
+    }
     for (;;) {
         while (const int signal = signals_.take()) {
             if (const auto key = handle_signal(signal)) return *key;
@@ -302,6 +307,19 @@ void NcursesTerminal::suspend() {
 void NcursesTerminal::resume() {
     leave_alternate_screen();
     if (have_snapshot_) draw();
+    take_signals_from_away();
+}
+
+// Signals that came while another program had the terminal: a request to end is acted on at
+// once, as it would have been had it come while a key was awaited; a break waits for the next
+// key read.
+void NcursesTerminal::take_signals_from_away() {
+    while (const int signal = signals_.take()) {
+        const std::optional<Key> key = handle_signal(signal);
+        if (!key) continue;
+        if (key->kind == KeyKind::Terminate) throw ProgramEnd{128 + key->signal, key->signal};
+        waiting_key_ = key;
+    }
 }
 
 }  // namespace veldoran

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "console/console.hpp"
 #include "console/ports.hpp"
 #include "platform/terminal/screen_painter.hpp"
 #include "platform/terminal/signals.hpp"
@@ -43,6 +44,7 @@ class NcursesTerminal : public Terminal {
     void handle_resize();
     void stop();
     void continue_after_stop();
+    void take_signals_from_away();
     std::optional<Key> handle_signal(int signal);
     int colour(int pc_colour) const;
 
@@ -50,6 +52,7 @@ class NcursesTerminal : public Terminal {
     SignalPipe signals_;
     Snapshot shown_;
     bool have_snapshot_ = false;
+    std::optional<Key> waiting_key_;  // a break that came while another program ran
     bool bright_colours_ = false;
     std::optional<ScreenPainter> painter_;
 };
