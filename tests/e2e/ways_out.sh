@@ -21,14 +21,15 @@ menu_choice() {
 }
 
 # The interpreter starts below the start screen and the program ends when it is left.
-interpreter_from_start() {
+start_interpreter_from_start() {
     wait_for "введи ENTER?"
     tmx send-keys -t e2e 2
     snapshot
     answer ""
     wait_for 'interpreter>'
-    answer exit
 }
+
+interpreter_from_start() { start_interpreter_from_start && answer exit; }
 
 interpreter_from_menu() {
     menu_choice 5
@@ -38,11 +39,7 @@ interpreter_from_menu() {
 
 # A request to end while the interpreter runs is acted on when the program has the terminal again.
 terminate_during_interpreter() {
-    wait_for "введи ENTER?"
-    tmx send-keys -t e2e 2
-    snapshot
-    answer ""
-    wait_for 'interpreter>'
+    start_interpreter_from_start
     kill -TERM "$(program_pid)"
     sleep 0.2
     answer exit
@@ -78,13 +75,12 @@ printf '#!/bin/sh\nexec bash --norc -i\n' >"$WORK/job-control-shell"
 chmod +x "$WORK/job-control-shell"
 : >"$WORK/not-executable"
 chmod -x "$WORK/not-executable"
-blank=""
 
 # name | environment | how it ends | exit status | text on the last screen
 cases=(
     "menu 6||menu_choice 6|0|Выбери нужную цифру и введи ENTER? 6"
     "unlisted choice||menu_choice 9|0|Выбери нужную цифру и введи ENTER? 9"
-    "empty choice||menu_choice $blank|0|Выбери нужную цифру и введи ENTER?"
+    "empty choice||menu_choice|0|Выбери нужную цифру и введи ENTER?"
     "COMSPEC from start|COMSPEC=/bin/sh PS1=interpreter>|interpreter_from_start|0|ЖЕЛАЮ УСПЕХА !"
     "SHELL from menu|-u COMSPEC SHELL=/bin/sh PS1=interpreter>|interpreter_from_menu|0|5- Выход в MS DOS"
     "interpreter killed|COMSPEC=$WORK/job-control-shell PS1=interpreter>|interpreter_killed|0|5- Выход в MS DOS"
