@@ -279,5 +279,27 @@ TEST(ScreenPainter, TerminalWithoutColoursGetsNoColourCodes) {
     EXPECT_NE(bytes.find("текст"), std::string::npos);
 }
 
+// An 8-bit terminal (KOI8-R here) gets its own bytes for every glyph, never UTF-8.
+TEST(ScreenPainter, GlyphsGoOutInTheTerminalsEncoding) {
+    TerminalCodes codes = xterm_codes();
+    codes.glyph = [](char32_t ch) -> std::string {
+        switch (ch) {
+            case U'Ж':
+                return "\xF6";
+            case U'╔':
+                return "\xA5";
+            default:
+                return ch < 0x80 ? std::string(1, static_cast<char>(ch)) : "?";
+        }
+    };
+    ScreenPainter painter(codes);
+    PaintFrame frame = filled(25, 80, 7, 1);
+    write(frame, 0, 0, U"╔Ж", 7, 1);
+    const std::string bytes = painter.paint(frame);
+    EXPECT_NE(bytes.find("\xA5\xF6"), std::string::npos);
+    EXPECT_EQ(bytes.find("Ж"), std::string::npos);
+    EXPECT_EQ(bytes.find("╔"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace veldoran
