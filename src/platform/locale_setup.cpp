@@ -17,7 +17,9 @@ bool encodes_cyrillic() {
 }  // namespace
 
 void select_locale() {
-    std::setlocale(LC_ALL, "");
+    // Only the character type matters: the screens show no numbers, dates or system messages,
+    // and loading every other category from the user's locale costs start-up time.
+    std::setlocale(LC_CTYPE, "");
     if (encodes_cyrillic()) return;
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
         if (std::setlocale(LC_CTYPE, name) != nullptr && encodes_cyrillic()) return;
