@@ -40,7 +40,11 @@ program_pid() {
 }
 
 # stop_session: ends the tmux server, so that a following start_program gets a fresh pane.
-stop_session() { tmx kill-server 2>/dev/null || true; }
+stop_session() {
+    tmx kill-server 2>/dev/null || true
+    local deadline=$((SECONDS + 5))
+    while tmx list-sessions >/dev/null 2>&1 && ((SECONDS <= deadline)); do sleep 0.05; done
+}
 
 screen() { tmx capture-pane -p -t e2e; }
 

@@ -2,6 +2,8 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -10,6 +12,23 @@
 extern char** environ;
 
 namespace veldoran {
+namespace {
+
+// A shell with job control takes the terminal's foreground for its own process group and gives
+// it back when it leaves; one that is killed cannot, and this program, left in the background,
+// would be stopped at its next change of the terminal mode.
+void take_back_terminal(pid_t foreground) {
+    if (foreground < 0 || foreground != getpgrp()) return;
+    sigset_t ttou;
+    sigset_t saved;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &saved);
+    tcsetpgrp(STDIN_FILENO, foreground);
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
+}
+
+}  // namespace
 
 int PosixLauncher::run(const std::vector<std::string>& argv) {
     std::vector<char*> args;
@@ -27,6 +46,7 @@ int PosixLauncher::run(const std::vector<std::string>& argv) {
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
     pid_t child = 0;
     const int reason = posix_spawnp(&child, args[0], nullptr, &attributes, args.data(), environ);
     posix_spawnattr_destroy(&attributes);
@@ -35,6 +55,7 @@ int PosixLauncher::run(const std::vector<std::string>& argv) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    take_back_terminal(foreground);
     return 0;
 }
 

@@ -1,0 +1,61 @@
+# The program as a job of an interactive shell with job control. Stopped from outside and
+# continued, it gives the shell its terminal in the shell's own mode, then comes back on the
+# normal screen with its screen redrawn. A command interpreter started from it that is killed
+# outright (and so cannot give the terminal's foreground back) does not leave it stopped.
+source "$(dirname "$0")/lib.bash"
+
+printf '#!/bin/sh\nexec bash --norc -i\n' >"$WORK/job-control-shell"
+chmod +x "$WORK/job-control-shell"
+cat >"$WORK/rc" <<RC
+PS1='shell> '
+stty -g >"$WORK/stty.before"
+RC
+
+# start_job [VAR=value ...]: a fresh interactive shell that runs the program in the foreground.
+start_job() {
+    tmx new-session -d -s e2e -x 80 -y 25 "env TERM=xterm-256color bash --rcfile $WORK/rc -i"
+    wait_for "shell>"
+    answer "$* $VELDORAN"
+    wait_for "введи ENTER?"
+}
+
+# expect_clean_end: the program has ended with status 0 and the terminal as the shell had it.
+expect_clean_end() {
+    wait_for "shell>"
+    rm -f "$WORK/stty.after"
+    answer "echo \$? >$WORK/status; stty -g >$WORK/stty.after"
+    status=$(wait_for_exit)
+    [ "$status" = 0 ] || fail "exit status $status"
+    expect_terminal_restored
+}
+
+echo "--- stopped and continued"
+start_job
+answer 1
+wait_for "5- Выход в MS DOS"
+pid=$(ps -o pid= --ppid "$(tmx display -p -t e2e '#{pane_pid}')" | tr -d ' ')
+[ -n "$pid" ] || fail "the program's process was not found"
+kill -TSTP "$pid"
+wait_for "Stopped"
+[ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || fail "the program did not stop"
+[ "$(tmx display-message -p -t e2e '#{alternate_on} #{keypad_cursor_flag}')" = "0 0" ] ||
+    fail "the shell got the terminal in the program's modes"
+answer "stty -g >$WORK/stty.stopped; fg"
+wait_for "5- Выход в MS DOS"
+cmp -s "$WORK/stty.before" "$WORK/stty.stopped" || fail "the shell got the terminal in raw mode"
+[ "$(tmx display-message -p -t e2e '#{alternate_on}')" = 0 ] || fail "continued on the alternate screen"
+screen | grep -qF "shell>" && fail "the menu was not redrawn in full"
+answer 6
+wait_for "shell>"
+screen | grep -qF "Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"
+expect_clean_end
+stop_session
+
+echo "--- interpreter killed"
+start_job "COMSPEC=$WORK/job-control-shell PS1=interpreter\\>"
+answer 2
+wait_for "interpreter>"
+answer 'kill -KILL $$'
+expect_clean_end
+screen | grep -qF "Stopped" && fail "the program was stopped when its interpreter was killed"
+screen | grep -qF "ЖЕЛАЮ УСПЕХА !" || fail "the start screen is gone"
