@@ -44,10 +44,10 @@ answer "stty -g >$WORK/stty.stopped; fg"
 wait_for "5- Выход в MS DOS"
 cmp -s "$WORK/stty.before" "$WORK/stty.stopped" || fail "the shell got the terminal in raw mode"
 [ "$(tmx display-message -p -t e2e '#{alternate_on}')" = 0 ] || fail "continued on the alternate screen"
-screen | grep -qF "shell>" && fail "the menu was not redrawn in full"
+shows "shell>" && fail "the menu was not redrawn in full"
 answer 6
 wait_for "shell>"
-screen | grep -qF "Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"
+shows "Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"
 expect_clean_end
 stop_session
 
@@ -57,5 +57,5 @@ answer 2
 wait_for "interpreter>"
 answer 'kill -KILL $$'
 expect_clean_end
-screen | grep -qF "Stopped" && fail "the program was stopped when its interpreter was killed"
-screen | grep -qF "ЖЕЛАЮ УСПЕХА !" || fail "the start screen is gone"
+shows "Stopped" && fail "the program was stopped when its interpreter was killed"
+shows "ЖЕЛАЮ УСПЕХА !" || fail "the start screen is gone"

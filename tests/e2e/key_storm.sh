@@ -44,7 +44,7 @@ answer_after_burst() {
     sleep 0.1
     tmx send-keys -t e2e Escape
     local deadline=$((SECONDS + 5))
-    until screen | grep -qE 'ENTER\? *[═╝]*$'; do
+    until grep -qE 'ENTER\? *[═╝]*$' <<<"$(screen)"; do
         ((SECONDS <= deadline)) || fail "Esc did not empty the answer field after a burst"
         sleep 0.05
     done
@@ -71,7 +71,7 @@ for round in 1 2 3; do
     wait_for "5- Отсутствие речи"
     answer_after_burst 1
     wait_for "Выход в меню - ENTER?"
-    screen | grep -qF "ЭТО ОГЛУШЕНИЕ" || fail "the verdict is not the one answered"
+    shows "ЭТО ОГЛУШЕНИЕ" || fail "the verdict is not the one answered"
     answer_after_burst ""
     wait_for "5- Выход в MS DOS"
 done

@@ -19,7 +19,7 @@ coloured_grid() {
 
 expect_grid_as_before() {
     sleep 0.3
-    screen | head -n 25 | grid_columns | diff "$WORK/grid" - >&2 || fail "$1: the grid's text differs"
+    screen | sed -n 1,25p | grid_columns | diff "$WORK/grid" - >&2 || fail "$1: the grid's text differs"
     coloured_grid | diff "$WORK/coloured" - >/dev/null || fail "$1: the grid's colours differ"
 }
 
@@ -42,7 +42,7 @@ wait_for "Окно терминала слишком мало."
 tmx send-keys -t e2e -l 12
 tmx send-keys -t e2e BSpace
 sleep 0.3
-screen | grep -qF "ENTER?" && fail "the grid is drawn into a terminal too small for it"
+shows "ENTER?" && fail "the grid is drawn into a terminal too small for it"
 resize 80 25
 wait_for "ENTER? 1"
 tmx send-keys -t e2e BSpace
@@ -51,10 +51,10 @@ expect_grid_as_before "grown back"
 echo "--- larger than the grid"
 resize 100 30
 sleep 0.3
-screen | head -n 25 | grid_columns | diff "$WORK/grid" - >&2 || fail "the grid moved in a larger terminal"
+screen | sed -n 1,25p | grid_columns | diff "$WORK/grid" - >&2 || fail "the grid moved in a larger terminal"
 blue_blanks() { grep -qE $'^(\e\\[[0-9;]*m)*\e\\[44m {'"$1"'}$'; }
 for ((row = 25; row < 30; row++)); do
-    tmx capture-pane -p -e -N -S "$row" -E "$row" -t e2e | blue_blanks 100 ||
+    blue_blanks 100 <<<"$(tmx capture-pane -p -e -N -S "$row" -E "$row" -t e2e)" ||
         fail "row $((row + 1)) below the grid is not in the border colour"
 done
 for ((row = 0; row < 25; row++)); do

@@ -3,7 +3,7 @@
 # a normal end.
 source "$(dirname "$0")/lib.bash"
 
-if ! ldd "$VELDORAN" | grep -q libasan; then
+if ! grep -q libasan <<<"$(ldd "$VELDORAN")"; then
     echo "skipped: $VELDORAN is not built with the sanitizers"
     exit 77
 fi

@@ -109,14 +109,14 @@ for case in "${cases[@]}"; do
     [ "$status" = "$expected_status" ] || fail "$name: exit status $status, expected $expected_status"
     expect_terminal_restored
     if [ -n "$expected_text" ]; then
-        screen | grep -qF -- "$expected_text" || fail "$name: the last screen is gone"
+        shows "$expected_text" || fail "$name: the last screen is gone"
     else
         [ -z "$(screen | tr -d ' \n')" ] || fail "$name: the screen is not the blank one of the break"
     fi
     # The whole last screen stays (an error report adds its line): with the shell's prompt put
     # below it, its first row may have scrolled into the history.
     if [ -e "$WORK/snapshot" ] && [[ $expected_text != Error* ]]; then
-        tmx capture-pane -p -S -1 -t e2e | head -n 25 | diff "$WORK/snapshot" - >&2 ||
+        tmx capture-pane -p -S -1 -t e2e | sed -n 1,25p | diff "$WORK/snapshot" - >&2 ||
             fail "$name: the last screen differs from the one shown before the end"
     fi
     rm -f "$WORK/snapshot"
