@@ -11,8 +11,9 @@ tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 
 # start_program [-u VAR ...] [VAR=value ...]: runs the program in a fresh pane, with its
 # environment changed as env(1) would; the pane's shell records the terminal mode before and
-# after, the program's pid and its exit status in $WORK. The shell's own messages ("Terminated" ...) go to a file, off the screen. With CAPTURE_STDERR=1 the
-# program's stderr goes to $WORK/stderr instead of the terminal, for expect_terminal_restored.
+# after, the program's pid and its exit status in $WORK. The shell's own messages
+# ("Terminated" ...) go to a file, off the screen. With CAPTURE_STDERR=1 the program's stderr
+# goes to $WORK/stderr instead of the terminal, for expect_terminal_restored.
 start_program() {
     local variables=${*@Q} program_stderr="&3"
     [ "${CAPTURE_STDERR:-0}" = 1 ] && program_stderr="$WORK/stderr"
