@@ -79,3 +79,17 @@ answer 1
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 expect_terminal_restored
+stop_session
+
+echo "--- started in a terminal too small"
+ROWS_E2E=24 start_program
+wait_for "Окно терминала слишком мало."
+resize 80 25
+wait_for "введи ENTER?"
+shows "ЖЕЛАЮ УСПЕХА !" || fail "the start screen is not drawn once the terminal is large enough"
+answer 1
+wait_for "5- Выход в MS DOS"
+answer 6
+status=$(wait_for_exit)
+[ "$status" = 0 ] || fail "exit status $status"
+expect_terminal_restored
