@@ -39,6 +39,7 @@ burst() {
 }
 
 # A burst, then Esc, which must leave the answer field empty, then the answer and Enter.
+# With "keypad" as its second argument the answer is typed on the numeric keypad.
 answer_after_burst() {
     burst
     sleep 0.1
@@ -48,7 +49,11 @@ answer_after_burst() {
         ((SECONDS <= deadline)) || fail "Esc did not empty the answer field after a burst"
         sleep 0.05
     done
-    answer "$1"
+    if [ "${2-}" = keypad ]; then
+        tmx send-keys -t e2e "KP$1" KPEnter
+    else
+        answer "$1"
+    fi
 }
 
 start_program
@@ -61,9 +66,9 @@ wait_for "5- Выход в MS DOS"
 for round in 1 2 3; do
     echo "--- round $round"
     RANDOM=$((round * 104729))
-    answer_after_burst 7
+    answer_after_burst 7 keypad
     wait_for "5- Выход в MS DOS"
-    answer_after_burst 2
+    answer_after_burst 2 keypad
     wait_for "4- Отсутствует"
     answer_after_burst 2
     wait_for "6- Отсутствие двигательной реакции в ответ на боль"

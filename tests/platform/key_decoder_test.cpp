@@ -34,6 +34,15 @@ TEST(KeyDecoder, TurnsTerminalInputIntoProgramKeys) {
         {"right arrow", KEY_CODE_YES, KEY_RIGHT, Key::of(KeyKind::Other)},
         {"function key", KEY_CODE_YES, KEY_F(1), Key::of(KeyKind::Other)},
         {"nothing read", ERR, 0, Key::of(KeyKind::Other)},
+        {"keypad 0, application mode", KEY_CODE_YES, static_cast<wint_t>(keypad_key_code(0)),
+         Key::character('0')},
+        {"keypad 2, application mode", KEY_CODE_YES, static_cast<wint_t>(keypad_key_code(2)),
+         Key::character('2')},
+        {"keypad point, application mode", KEY_CODE_YES, static_cast<wint_t>(keypad_key_code(10)),
+         Key::character('.')},
+        {"keypad 7 as terminfo's upper left", KEY_CODE_YES, KEY_A1, Key::character('7')},
+        {"keypad 5 as terminfo's centre", KEY_CODE_YES, KEY_B2, Key::character('5')},
+        {"keypad 3 as terminfo's lower right", KEY_CODE_YES, KEY_C3, Key::character('3')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

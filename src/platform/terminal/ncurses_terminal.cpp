@@ -117,6 +117,14 @@ TerminalCodes terminal_codes(bool colours) {
     return codes;
 }
 
+// Digits typed on the keypad in its application mode arrive as the digits.
+void define_keypad_keys() {
+    for (std::size_t index = 0; index < kApplicationKeypad.size(); ++index) {
+        const std::string sequence(kApplicationKeypad[index].sequence);
+        define_key(sequence.c_str(), keypad_key_code(index));
+    }
+}
+
 }  // namespace
 
 NcursesTerminal::NcursesTerminal() {
@@ -127,6 +135,7 @@ NcursesTerminal::NcursesTerminal() {
     noecho();
     nonl();
     keypad(stdscr, TRUE);
+    define_keypad_keys();
     nodelay(stdscr, TRUE);
     if (has_colors()) {
         start_color();
