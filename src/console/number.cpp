@@ -1,10 +1,14 @@
 #include "console/number.hpp"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include "console/rounding.hpp"
 
 namespace veldoran {
 namespace {
@@ -62,23 +66,12 @@ std::size_t count_digits(std::string_view text, std::size_t& pos) {
     return pos - start;
 }
 
-// from_chars rounds the decimal straight to single precision, whatever the locale.
+// Rounded straight to single precision, correctly (as strtof does), with the C locale's decimal
+// point whatever the user's locale. Beyond the range of a float: an infinity or zero.
 float to_float(const std::string& number) {
-    const bool negative = !number.empty() && number.front() == '-';
-    const std::size_t start =
-        (!number.empty() && (number.front() == '-' || number.front() == '+')) ? 1 : 0;
-    const char* first = number.data() + start;
-    const char* last = number.data() + number.size();
-    float value = 0.0F;
-    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range) {
-        double wide = 0.0;
-        if (std::from_chars(first, last, wide).ec == std::errc::result_out_of_range) {
-            const bool huge = number.find("e-") == std::string::npos;
-            wide = huge ? std::numeric_limits<double>::infinity() : 0.0;
-        }
-        value = static_cast<float>(wide);
-    }
-    return negative ? -value : value;
+    // The C locale is built in: this never allocates and never fails.
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return strtof_l(number.c_str(), nullptr, c_locale);
 }
 
 float parse_decimal(std::string_view text) {
@@ -125,7 +118,7 @@ std::int16_t to_choice(float value) {
     constexpr float kLow = std::numeric_limits<std::int16_t>::min();
     constexpr float kHigh = std::numeric_limits<std::int16_t>::max();
     if (std::isnan(value)) return 0;
-    const float rounded = std::nearbyint(value);  // the default rounding mode: halves to even
+    const float rounded = round_half_even(value);
     if (rounded <= kLow) return std::numeric_limits<std::int16_t>::min();
     if (rounded >= kHigh) return std::numeric_limits<std::int16_t>::max();
     return static_cast<std::int16_t>(rounded);

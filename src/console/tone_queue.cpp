@@ -5,10 +5,12 @@
 #include <cmath>
 #include <csignal>
 
+#include "console/rounding.hpp"
+
 namespace veldoran {
 
 std::int64_t duration_units(double ticks) {
-    const auto units = static_cast<std::int64_t>(std::llround(ticks * 32.0));
+    const std::int64_t units = round_half_away(ticks * 32.0);
     return units < 1 ? 1 : units;
 }
 

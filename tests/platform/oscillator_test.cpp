@@ -123,6 +123,27 @@ TEST(Oscillator, LevelIsAboutAQuarterOfFullScaleAndStartsFromZero) {
     }
 }
 
+// High pitches sound as a pure sine: once faded in, every sample is the sine at its phase,
+// rounded, over whole turns at several rates.
+TEST(Oscillator, SineIsTheTrueSineToTheNearestSampleStep) {
+    for (const int rate : {48000, 44100, 22050}) {
+        SCOPED_TRACE(rate);
+        const double pitch = sounding_pitch(rate / 5);
+        ASSERT_EQ(waveform_for(pitch, rate), Waveform::sine);
+        const auto samples = render_seconds(pitch, 0.1, rate);
+        const auto faded_in = static_cast<std::size_t>(std::ceil(kFadeSeconds * rate)) + 1;
+        double phase = 0.0;
+        for (std::size_t n = 0; n < samples.size(); ++n) {
+            const double expected = kToneLevel * std::sin(2.0 * std::numbers::pi * phase);
+            if (n >= faded_in) {
+                ASSERT_NEAR(samples[n], expected, 1.0) << n;
+            }
+            phase += pitch / rate;
+            if (phase >= 1.0) phase -= 1.0;
+        }
+    }
+}
+
 TEST(Oscillator, PhaseRunsOnAcrossCallsAndPitchChanges) {
     const double pitch = sounding_pitch(554);
     const auto whole = render_seconds(pitch, 0.1);

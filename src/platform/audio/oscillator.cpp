@@ -1,8 +1,9 @@
 #include "platform/audio/oscillator.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <numbers>
+
+#include "console/rounding.hpp"
 
 namespace veldoran {
 namespace {
@@ -23,8 +24,22 @@ double step_correction(double phase, double phase_step) {
 
 double band_limited_square(double phase, double phase_step) {
     const double naive = phase < 0.5 ? 1.0 : -1.0;
-    return naive + step_correction(phase, phase_step) -
-           step_correction(std::fmod(phase + 0.5, 1.0), phase_step);
+    const double half_turn_on = phase < 0.5 ? phase + 0.5 : phase - 0.5;
+    return naive + step_correction(phase, phase_step) - step_correction(half_turn_on, phase_step);
+}
+
+// sin(2 pi turn) for a turn in [0, 1), within 6e-8: far below one step of a 16-bit sample.
+double sine_of_turn(double turn) {
+    const double sign = turn < 0.5 ? 1.0 : -1.0;  // sin(x + pi) = -sin(x)
+    if (turn >= 0.5) turn -= 0.5;
+    if (turn > 0.25) turn = 0.5 - turn;  // sin(pi - x) = sin(x)
+    const double x = 2.0 * std::numbers::pi * turn;
+    const double x2 = x * x;
+    // The Taylor series to x^11; on [0, pi/2] the first term left out is below 6e-8.
+    return sign * x *
+           (1.0 -
+            x2 / 6.0 *
+                (1.0 - x2 / 20.0 * (1.0 - x2 / 42.0 * (1.0 - x2 / 72.0 * (1.0 - x2 / 110.0)))));
 }
 
 }  // namespace
@@ -62,14 +77,14 @@ void Oscillator::fill(double target_level, std::span<std::int16_t> out) {
             sample = 0;
             continue;
         }
-        sample = static_cast<std::int16_t>(std::lround(level_ * shape(phase_step)));
+        sample = static_cast<std::int16_t>(round_half_away(level_ * shape(phase_step)));
         phase_ += phase_step;
         if (phase_ >= 1.0) phase_ -= 1.0;
     }
 }
 
 double Oscillator::shape(double phase_step) const {
-    if (heard_waveform_ == Waveform::sine) return std::sin(2.0 * std::numbers::pi * phase_);
+    if (heard_waveform_ == Waveform::sine) return sine_of_turn(phase_);
     return band_limited_square(phase_, phase_step);
 }
 
