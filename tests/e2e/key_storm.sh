@@ -58,6 +58,21 @@ answer_after_burst() {
 
 start_program
 wait_for "введи ENTER?"
+
+# Keys of other terminal types and modes, unknown to terminfo, type nothing; the Left arrow of
+# the normal cursor mode erases like the Left arrow.
+tmx send-keys -t e2e -l 12
+for sequence in "1b 5b 41" "1b 5b 48" "1b 5b 46" "1b 5b 31 31 7e" "1b 5b 31 3b 35 43" "1b 4f 50"; do
+    # shellcheck disable=SC2086
+    tmx send-keys -t e2e -H $sequence
+done
+sleep 0.3
+grep -qE 'ENTER\? 12 *$' <<<"$(screen)" || fail "an unknown key sequence typed into the line"
+tmx send-keys -t e2e -H 1b 5b 44
+sleep 0.3
+grep -qE 'ENTER\? 1 *$' <<<"$(screen)" || fail "the normal-mode Left arrow did not erase"
+tmx send-keys -t e2e BSpace
+
 RANDOM=7919
 answer_after_burst 3
 wait_for "ЖЕЛАЮ УСПЕХА !"

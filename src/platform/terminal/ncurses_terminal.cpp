@@ -21,6 +21,7 @@ namespace {
 
 // Long enough for a terminal's escape sequence to arrive whole, short enough to feel instant.
 constexpr int kEscapeDelayMs = 25;
+constexpr wint_t kEscape = 27;
 
 // PC palette order (black, blue, green, cyan, red, magenta, brown, grey) in curses numbers.
 constexpr std::array<short, 8> kCursesColour{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -117,12 +118,14 @@ TerminalCodes terminal_codes(bool colours) {
     return codes;
 }
 
-// Digits typed on the keypad in its application mode arrive as the digits.
-void define_keypad_keys() {
+// Keys that terminfo leaves out: the keypad's digits in its application mode, and the Left
+// arrow as it comes in the normal cursor mode (which some terminals keep whatever is asked).
+void define_extra_keys() {
     for (std::size_t index = 0; index < kApplicationKeypad.size(); ++index) {
         const std::string sequence(kApplicationKeypad[index].sequence);
         define_key(sequence.c_str(), keypad_key_code(index));
     }
+    define_key("\033[D", KEY_LEFT);
 }
 
 }  // namespace
@@ -135,7 +138,7 @@ NcursesTerminal::NcursesTerminal() {
     noecho();
     nonl();
     keypad(stdscr, TRUE);
-    define_keypad_keys();
+    define_extra_keys();
     nodelay(stdscr, TRUE);
     if (has_colors()) {
         start_color();
@@ -288,6 +291,7 @@ Key NcursesTerminal::read_key() {
             handle_resize();
             continue;
         }
+        if (status == OK && code == kEscape) return escape_or_unknown_sequence();
         if (status != ERR) return decode_key(status, code);
         std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {signals_.read_fd(), POLLIN, 0}}};
         if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) {
@@ -300,6 +304,32 @@ Key NcursesTerminal::read_key() {
             return Key::terminate(SIGHUP);
         }
     }
+}
+
+// ncurses has handed over an Esc. If the rest of an escape sequence follows at once, it is a key
+// that ncurses does not know (a function key of another terminal type, a cursor key in the
+// other cursor mode): read as Esc and typed characters it would erase the line and then type
+// into it, so it is read whole and ignored.
+Key NcursesTerminal::escape_or_unknown_sequence() {
+    wint_t next = 0;
+    const int status = wget_wch(stdscr, &next);
+    if (status == ERR) return Key::of(KeyKind::Esc);
+    if (status != OK || (next != L'[' && next != L'O')) {
+        if (status == OK) {
+            unget_wch(static_cast<wchar_t>(next));
+        } else {
+            ungetch(static_cast<int>(next));
+        }
+        return Key::of(KeyKind::Esc);
+    }
+    if (next == L'[') {
+        // Parameters and intermediates (0x20..0x3F), then one final character (0x40..0x7E).
+        while (wget_wch(stdscr, &next) == OK && next >= 0x20 && next <= 0x3F) {
+        }
+    } else {
+        (void)wget_wch(stdscr, &next);
+    }
+    return Key::of(KeyKind::Other);
 }
 
 void NcursesTerminal::discard_pending_keys() {

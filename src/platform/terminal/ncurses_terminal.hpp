@@ -45,6 +45,7 @@ class NcursesTerminal : public Terminal {
     void stop();
     void continue_after_stop();
     void take_signals_from_away();
+    Key escape_or_unknown_sequence();
     std::optional<Key> handle_signal(int signal);
     int colour(int pc_colour) const;
 
