@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "figures.hpp"
@@ -119,15 +120,23 @@ double peak_memory_mib(pid_t pid) {
     return 0;
 }
 
-Startup measure_startup(const Scenario& scenario, int runs) {
-    Startup result;
+void add_startup_run(const Scenario& scenario, Startup& result) {
+    Run run(scenario);
+    const std::vector<Chunk> chunks = run.settle();
+    if (chunks.empty() || !run.model().shows(scenario.marker)) return;
+    result.ms.push_back(chunks.back().at_ms - run.session().started_at());
+    result.bursts.push_back(bursts(chunks));
+    result.peak_mib.push_back(peak_memory_mib(run.session().pid()));
+}
+
+// The program's and the peer's runs take turns, so a change in the machine's load while the
+// bench runs falls on both alike instead of on whichever ran then.
+std::pair<Startup, Startup> measure_startups(const Scenario& program, const Scenario* peer,
+                                             int runs) {
+    std::pair<Startup, Startup> result;
     for (int i = 0; i < runs; ++i) {
-        Run run(scenario);
-        const std::vector<Chunk> chunks = run.settle();
-        if (chunks.empty() || !run.model().shows(scenario.marker)) continue;
-        result.ms.push_back(chunks.back().at_ms - run.session().started_at());
-        result.bursts.push_back(bursts(chunks));
-        result.peak_mib.push_back(peak_memory_mib(run.session().pid()));
+        add_startup_run(program, result.first);
+        if (peer != nullptr) add_startup_run(*peer, result.second);
     }
     return result;
 }
@@ -263,9 +272,9 @@ struct Measured {
     Waiting waiting;
 };
 
-Measured measure(const Subject& subject, int runs) {
+Measured measure(const Subject& subject, Startup startup, int runs) {
     std::fprintf(stderr, "measuring %s ...\n", subject.name.c_str());
-    return Measured{measure_startup(subject.start, runs), measure_typing(subject.typing, runs),
+    return Measured{std::move(startup), measure_typing(subject.typing, runs),
                     measure_changes(subject.changes, runs), measure_waiting(subject, runs)};
 }
 
@@ -475,9 +484,15 @@ int main(int argc, char** argv) {
     if (options.peer.empty()) {
         std::fputs("dialog is not installed: the peer's column stays empty\n", stderr);
     }
-    const Measured program = measure(veldoran(options.program), options.runs);
+    const Subject program_subject = veldoran(options.program);
+    std::optional<Subject> peer_subject;
+    if (!options.peer.empty()) peer_subject = dialog(options.peer);
+    std::fputs("measuring start-up ...\n", stderr);
+    auto [program_startup, peer_startup] = measure_startups(
+        program_subject.start, peer_subject ? &peer_subject->start : nullptr, options.runs);
+    const Measured program = measure(program_subject, std::move(program_startup), options.runs);
     std::optional<Measured> peer;
-    if (!options.peer.empty()) peer = measure(dialog(options.peer), options.runs);
+    if (peer_subject) peer = measure(*peer_subject, std::move(peer_startup), options.runs);
 
     std::string report = machine_line(options.runs) + "\n\n";
     char floor[96];
