@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include "console/cp866.hpp"
+
 namespace bench {
 namespace {
 
@@ -21,24 +23,6 @@ std::size_t utf8_length(char32_t ch) {
     if (ch < 0x800) return 2;
     if (ch < 0x10000) return 3;
     return 4;
-}
-
-void append_utf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
 }
 
 std::size_t digits(int value) {
@@ -109,7 +93,7 @@ std::string ScreenModel::text() const {
     std::string out;
     for (int row = 0; row < shot.rows; ++row) {
         for (int column = 0; column < shot.columns; ++column)
-            append_utf8(out, shot.at(row, column).ch);
+            veldoran::append_utf8(out, shot.at(row, column).ch);
         out += '\n';
     }
     return out;

@@ -16,5 +16,6 @@ std::optional<int> unicode_to_cp866(char32_t ch);
 // UTF-8 to code points; a malformed sequence becomes U+FFFD, so no input is lost silently.
 std::u32string decode_utf8(std::string_view text);
 std::string encode_utf8(std::u32string_view text);
+void append_utf8(std::string& out, char32_t ch);
 
 }  // namespace veldoran

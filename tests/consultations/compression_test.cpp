@@ -45,16 +45,8 @@ const std::vector<ScreenWrite> kUnclear{
 };
 const std::vector<ScreenWrite> kAbsent{{12, 27, "ОТСУТСТВУЕТ СДАВЛЕНИЕ МОЗГА"}};
 
-// Header, frame, verdict and the exit prompt, and nothing else.
 Screen verdict_screen(const std::vector<ScreenWrite>& verdict) {
-    Harness canvas;
-    canvas.console.set_colors(kLightGrey, kBlue, kBlack);
-    show_screen_header(canvas.console, kTitle);
-    draw_double_frame(canvas.console, {10, 3, 74, 4});
-    perform_all(canvas.console, verdict);
-    canvas.console.move_to(22, 30);
-    canvas.console.write_text(std::string_view("Выход в меню - ENTER? "));
-    return canvas.console.screen();
+    return result_screen(kTitle, {10, 3, 74, 4}, verdict);
 }
 
 // Runs menu item 3 with these answers; the script ends at the next prompt.

@@ -103,16 +103,8 @@ std::vector<int> asked_items(const Harness& harness) {
 const std::vector<ScreenWrite> kHaemorrhagic{{12, 26, "ЭТО ГЕМОРРАГИЧЕСКИЙ ИНСУЛЬТ"}};
 const std::vector<ScreenWrite> kIschaemic{{12, 28, "ЭТО ИШЕМИЧЕСКИЙ ИНСУЛЬТ"}};
 
-// Header, box, verdict and the exit prompt, and nothing else.
 Screen verdict_screen(const std::vector<ScreenWrite>& verdict) {
-    Harness canvas;
-    canvas.console.set_colors(kLightGrey, kBlue, kBlack);
-    show_screen_header(canvas.console, kTitle);
-    draw_double_frame(canvas.console, {10, 24, 30, 3});
-    perform_all(canvas.console, verdict);
-    canvas.console.move_to(22, 30);
-    canvas.console.write_text(std::string_view("Выход в меню - ENTER? "));
-    return canvas.console.screen();
+    return result_screen(kTitle, {10, 24, 30, 3}, verdict);
 }
 
 TEST(StrokeType, LargerColumnDecidesAndEqualColumnsAreHaemorrhagic) {

@@ -41,6 +41,19 @@ inline Screen drawn_alone(const Header& header, std::span<const ScreenWrite> wri
     return canvas.console.screen();
 }
 
+// A result on a fresh header: the frame, the verdict and the exit prompt, and nothing else.
+inline Screen result_screen(const Header& header, const FrameBox& box,
+                            std::span<const ScreenWrite> verdict) {
+    Harness canvas;
+    canvas.console.set_colors(kLightGrey, kBlue, kBlack);
+    show_screen_header(canvas.console, header);
+    draw_double_frame(canvas.console, box);
+    perform_all(canvas.console, verdict);
+    canvas.console.move_to(22, 30);
+    canvas.console.write_text(std::string_view("Выход в меню - ENTER? "));
+    return canvas.console.screen();
+}
+
 inline constexpr Tone kBeep{800, 4.5};
 
 inline bool beeped(const Harness& harness) {
