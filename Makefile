@@ -1,7 +1,7 @@
 # Thin wrapper around CMake: `make run` builds and starts the program, `make test` builds and runs every test.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run web test bench clean
 
 deps:
 	@scripts/install-deps
@@ -13,7 +13,12 @@ build: deps
 run: build
 	@./build/veldoran
 
-test: deps
+# The web edition: one self-contained page, build-web/veldoran.html.
+web: deps
+	@emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+	@cmake --build build-web -j $(JOBS)
+
+test: web
 	@cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVELDORAN_TESTS=ON -DVELDORAN_SANITIZE=ON >/dev/null
 	@cmake --build build-test -j $(JOBS)
 	@cd build-test && ctest --output-on-failure -j $(JOBS)
@@ -27,4 +32,4 @@ bench: deps
 	@for program in build/bench_*; do echo "== $$program"; "$$program" || exit 1; done
 
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-web

@@ -161,7 +161,8 @@ const std::vector<ScreenWrite> kIschaemicVerdict{{12, 28, "ЭТО ИШЕМИЧЕ
 std::size_t cell_of_item(std::size_t item) {
     return item - 1 -
            static_cast<std::size_t>(
-               std::ranges::count_if(kGateItems, [item](std::size_t gate) { return gate < item; }));
+               std::count_if(kGateItems.begin(), kGateItems.end(),
+                             [item](std::size_t gate) { return gate < item; }));
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "browser/page_bridge.hpp"
+
+#include <emscripten/emscripten.h>
+
+// EM_ASYNC_JS calls suspend the program (Asyncify) until the page's promise settles.
+// clang-format off
+EM_JS(void, page_present, (const std::uint32_t* cells, int row, int column, int visible, int border), {
+    Module.veldoranPage.present(HEAPU32.subarray(cells >> 2, (cells >> 2) + 25 * 80 * 2),
+                                row, column, visible !== 0, border);
+});
+EM_ASYNC_JS(int, page_next_key, (), { return await Module.veldoranPage.nextKey(); });
+EM_JS(void, page_discard_keys, (), { Module.veldoranPage.discardKeys(); });
+EM_ASYNC_JS(void, page_enqueue_tone, (int frequency, double ticks), {
+    await Module.veldoranPage.tones.enqueue(frequency, ticks);
+});
+EM_ASYNC_JS(void, page_wait_for_tones, (), { await Module.veldoranPage.tones.playedOut(); });
+EM_JS(void, page_program_ended, (int status, const char* failure), {
+    Module.veldoranPage.ended(status, UTF8ToString(failure));
+});
+// clang-format on
+
+namespace veldoran::page {
+
+void present(const std::uint32_t* cells, int cursor_row, int cursor_column, bool cursor_visible,
+             int border) {
+    page_present(cells, cursor_row, cursor_column, cursor_visible ? 1 : 0, border);
+}
+
+int next_key() {
+    return page_next_key();
+}
+
+void discard_keys() {
+    page_discard_keys();
+}
+
+void enqueue_tone(int frequency_hz, double duration_ticks) {
+    page_enqueue_tone(frequency_hz, duration_ticks);
+}
+
+void wait_for_tones() {
+    page_wait_for_tones();
+}
+
+void program_ended(int status, const char* failure) {
+    page_program_ended(status, failure);
+}
+
+}  // namespace veldoran::page

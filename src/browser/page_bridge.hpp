@@ -1,0 +1,29 @@
+#pragma once
+// The calls between the program and its page. The page's side is the object handed to the
+// module factory as `veldoranPage` (web/src/program.js); nothing else in C++ knows about it.
+
+#include <cstdint>
+
+namespace veldoran::page {
+
+// Key codes the page sends: printable ASCII as itself, and these.
+inline constexpr int kBreakCode = 3;
+inline constexpr int kBackspaceCode = 8;
+inline constexpr int kEnterCode = 13;
+inline constexpr int kEscCode = 27;
+inline constexpr int kLeftCode = 256;
+
+// Two words a cell: the character, then foreground | background << 8 | blink << 16.
+inline constexpr int kWordsPerCell = 2;
+
+void present(const std::uint32_t* cells, int cursor_row, int cursor_column, bool cursor_visible,
+             int border);
+// Waits (the page runs on) until a key comes.
+int next_key();
+void discard_keys();
+// Waits only while the page's tone player has no room.
+void enqueue_tone(int frequency_hz, double duration_ticks);
+void wait_for_tones();
+void program_ended(int status, const char* failure);
+
+}  // namespace veldoran::page

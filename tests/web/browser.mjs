@@ -1,0 +1,55 @@
+// Headless Chromium driven by puppeteer-core (installed from web/package-lock.json), with the
+// page opened from disk as a user would open it.
+
+import { createRequire } from 'node:module';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const require = createRequire(new URL('../../web/package.json', import.meta.url));
+const puppeteer = require('puppeteer-core');
+
+// Chromium from PATH, or the one named in CHROMIUM.
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      if (existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('chromium не найден: установите пакет chromium (scripts/install-deps)');
+}
+
+export async function launchBrowser() {
+  const args = [
+    // This machine has no network: Chromium's own background connections would only fail.
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-gpu',
+  ];
+  // Chromium refuses to start as root with its sandbox; users are never root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: chromiumPath(), headless: 'new', args });
+}
+
+export function pageUrl() {
+  const file = process.env.VELDORAN_PAGE;
+  if (!file) throw new Error('VELDORAN_PAGE names the page to test (build-web/veldoran.html)');
+  return pathToFileURL(path.resolve(file)).href;
+}
+
+// Resolves once the screen will stay as it is until the next key.
+export async function waitUntilSettled(page) {
+  await page.waitForFunction(() => window.veldoran?.settled(), { polling: 'raf', timeout: 10000 });
+}
+
+export async function openProgram(browser) {
+  const page = await browser.newPage();
+  await page.goto(pageUrl());
+  await waitUntilSettled(page);
+  return page;
+}

@@ -1,0 +1,61 @@
+// Writes the one-file page: the program module (WebAssembly inlined by emscripten), the page's
+// modules and xterm.js bundled by esbuild, the CSS with the font as a data URL, all inside
+// page.html.
+//   node build.mjs --program veldoran_wasm.mjs --font veldoran-mono.woff2 --out veldoran.html
+
+import { readFile, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+import { fileURLToPath } from 'node:url';
+
+import * as esbuild from 'esbuild';
+
+const webDir = path.dirname(fileURLToPath(import.meta.url));
+const { values: args } = parseArgs({
+  options: { program: { type: 'string' }, font: { type: 'string' }, out: { type: 'string' } },
+});
+for (const name of ['program', 'font', 'out']) {
+  if (!args[name]) throw new Error(`build.mjs: --${name} is missing`);
+}
+
+const common = { bundle: true, minify: true, write: false, logLevel: 'warning' };
+
+const script = await esbuild.build({
+  ...common,
+  entryPoints: [path.join(webDir, 'src/main.js')],
+  format: 'esm',
+  target: ['es2022'],
+  alias: { 'veldoran-program': path.resolve(args.program) },
+  // The program module's loader asks for Node.js modules only when it runs under Node.js.
+  platform: 'browser',
+  legalComments: 'inline',
+});
+
+const fontUrl = path.relative(webDir, path.resolve(args.font)).split(path.sep).join('/');
+const style = await esbuild.build({
+  ...common,
+  stdin: {
+    contents: [
+      '@import "@xterm/xterm/css/xterm.css";',
+      '@import "./page.css";',
+      `@font-face { font-family: VeldoranMono; src: url("./${fontUrl}") format("woff2"); }`,
+    ].join('\n'),
+    resolveDir: webDir,
+    loader: 'css',
+  },
+  loader: { '.woff2': 'dataurl' },
+});
+
+const text = (result) => result.outputFiles.map((file) => file.text).join('');
+const js = text(script);
+const css = text(style);
+// A closing tag inside would end the element early.
+if (/<\/script/i.test(js) || /<\/style/i.test(css)) {
+  throw new Error('build.mjs: a closing tag inside the inlined script or style');
+}
+
+const template = await readFile(path.join(webDir, 'page.html'), 'utf8');
+const page = template
+  .replace('/*PAGE-CSS*/', () => css)
+  .replace('/*PAGE-SCRIPT*/', () => js);
+await writeFile(args.out, page);

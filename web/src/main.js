@@ -1,0 +1,134 @@
+// The page: the font, the terminal scaled to the window, the program's runs, and the button
+// that starts a fresh run after the end.
+
+import { Terminal } from '@xterm/xterm';
+import createProgram from 'veldoran-program';
+
+import { KeyQueue } from './key-queue.js';
+import { listenToKeyboard } from './keyboard.js';
+import { startProgram } from './program.js';
+import { ROWS, COLUMNS, PALETTE, TerminalPort, cssColour } from './terminal-port.js';
+import { SilentTonePort } from './tone-port.js';
+
+const FONT_FAMILY = 'VeldoranMono';
+const FONT_SIZE = 20;
+const MIN_FONT_SIZE = 6;
+
+function createTerminal(element) {
+  const terminal = new Terminal({
+    cols: COLUMNS,
+    rows: ROWS,
+    fontFamily: FONT_FAMILY,
+    fontSize: FONT_SIZE,
+    lineHeight: 1,
+    letterSpacing: 0,
+    scrollback: 0,
+    cursorStyle: 'underline',
+    cursorInactiveStyle: 'underline',
+    cursorBlink: true,
+    disableStdin: true,
+    drawBoldTextInBrightColors: false,
+    minimumContrastRatio: 1,
+    theme: { ...PALETTE, background: PALETTE.black, foreground: PALETTE.white, cursor: PALETTE.white },
+  });
+  // The page reads the keys itself; the terminal only shows.
+  terminal.attachCustomKeyEventHandler(() => false);
+  terminal.open(element);
+  return terminal;
+}
+
+// The grid as large as the window allows, through the font size: a scaled grid would show
+// seams between its rows.
+function fitToWindow(terminal, area, grid) {
+  const fits = () => grid.offsetWidth <= area.clientWidth && grid.offsetHeight <= area.clientHeight;
+  const fit = () => {
+    const scale = Math.min(area.clientWidth / grid.offsetWidth, area.clientHeight / grid.offsetHeight);
+    let size = Math.max(MIN_FONT_SIZE, Math.floor(terminal.options.fontSize * scale));
+    terminal.options.fontSize = size;
+    // The cell sizes are rounded, so the first guess may be a little too large.
+    while (!fits() && size > MIN_FONT_SIZE) terminal.options.fontSize = --size;
+  };
+  // The window, and the room the restart button takes, change the space.
+  new ResizeObserver(fit).observe(area);
+}
+
+// Settles after the browser has drawn what the terminal took in.
+const afterNextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+
+async function openPage() {
+  // xterm.js measures the font once, when it opens.
+  await document.fonts.load(`${FONT_SIZE}px ${FONT_FAMILY}`, 'Ё╬');
+  const area = document.getElementById('screen-area');
+  const grid = document.getElementById('grid');
+  const restart = document.getElementById('restart');
+  const terminal = createTerminal(grid);
+  const screen = new TerminalPort(terminal, {
+    onBorder: (pc) => {
+      area.style.backgroundColor = cssColour(pc);
+    },
+  });
+  fitToWindow(terminal, area, grid);
+
+  // What the page shows, for whoever measures or tests it.
+  const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [] };
+  let keys = null;
+  let keyTime = null;
+  let firstScreen = true;
+
+  const present = (...view) => {
+    const shown = screen.present(...view);
+    if (firstScreen || keyTime !== null) {
+      const since = firstScreen ? null : keyTime;
+      firstScreen = false;
+      keyTime = null;
+      shown.then(afterNextFrame).then(() => {
+        if (since === null) performance.mark('veldoran-first-screen');
+        else state.keyLatencies.push(performance.now() - since);
+      });
+    }
+  };
+
+  const run = () => {
+    keys = new KeyQueue();
+    state.running = true;
+    state.runs++;
+    restart.hidden = true;
+    startProgram(createProgram, {
+      screen: { present },
+      keys,
+      tones: new SilentTonePort(),
+      onEnd: (status, failure) => {
+        state.running = false;
+        state.status = status;
+        state.failure = failure;
+        restart.hidden = false;
+        restart.focus();
+      },
+    });
+  };
+
+  listenToKeyboard(
+    window,
+    (code, time) => {
+      keyTime ??= time;
+      keys.push(code);
+    },
+    () => state.running,
+  );
+  restart.addEventListener('click', () => {
+    screen.reset();
+    area.style.backgroundColor = cssColour(0);
+    run();
+  });
+
+  window.veldoran = {
+    terminal,
+    state,
+    // The screen will not change until a key comes: the program waits, or has ended, and the
+    // terminal has taken in all it was given.
+    settled: () => !screen.busy && (!state.running || (keys.programWaiting && !keyTime)),
+  };
+  run();
+}
+
+openPage();

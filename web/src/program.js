@@ -1,0 +1,31 @@
+// One run of the program: a fresh WebAssembly instance wired to the page's ports, so that a
+// new run starts from nothing, as the terminal program does.
+
+// `screen.present`, `keys.next/discard`, `tones.enqueue/playedOut` are the ports;
+// `onEnd(status, failure)` is called once the program has ended, however it ended.
+export async function startProgram(createProgram, { screen, keys, tones, onEnd }) {
+  let ended = false;
+  const end = (status, failure) => {
+    if (ended) return;
+    ended = true;
+    onEnd(status, failure);
+  };
+  const veldoranPage = {
+    present: (cells, row, column, visible, border) =>
+      screen.present(cells, row, column, visible, border),
+    nextKey: () => keys.next(),
+    discardKeys: () => keys.discard(),
+    tones,
+    ended: end,
+  };
+  try {
+    await createProgram({
+      veldoranPage,
+      print: () => {},
+      printErr: (text) => console.warn(text),
+      onAbort: (what) => end(70, String(what)),
+    });
+  } catch (error) {
+    end(70, String(error));
+  }
+}
