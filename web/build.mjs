@@ -10,6 +10,8 @@ import { fileURLToPath } from 'node:url';
 
 import * as esbuild from 'esbuild';
 
+import { writeInstallableFiles } from './install/installable.mjs';
+
 const webDir = path.dirname(fileURLToPath(import.meta.url));
 const { values: args } = parseArgs({
   options: { program: { type: 'string' }, font: { type: 'string' }, out: { type: 'string' } },
@@ -38,6 +40,7 @@ const style = await esbuild.build({
     contents: [
       '@import "@xterm/xterm/css/xterm.css";',
       '@import "./page.css";',
+      '@import "./layout.css";',
       `@font-face { font-family: VeldoranMono; src: url("./${fontUrl}") format("woff2"); }`,
     ].join('\n'),
     resolveDir: webDir,
@@ -59,3 +62,5 @@ const page = template
   .replace('/*PAGE-CSS*/', () => css)
   .replace('/*PAGE-SCRIPT*/', () => js);
 await writeFile(args.out, page);
+// Served over http(s), the page also installs as an app and opens offline with these beside it.
+await writeInstallableFiles(path.dirname(path.resolve(args.out)), path.basename(args.out));

@@ -4,11 +4,13 @@
 import { Terminal } from '@xterm/xterm';
 import createProgram from 'veldoran-program';
 
+import { AudioTonePort } from './audio-tone-port.js';
+import { offerInstall } from './installable.js';
 import { KeyQueue } from './key-queue.js';
 import { listenToKeyboard } from './keyboard.js';
+import { arrangePage } from './layout.js';
 import { startProgram } from './program.js';
 import { ROWS, COLUMNS, PALETTE, TerminalPort, cssColour } from './terminal-port.js';
-import { SilentTonePort } from './tone-port.js';
 
 const FONT_FAMILY = 'VeldoranMono';
 const FONT_SIZE = 20;
@@ -34,6 +36,8 @@ function createTerminal(element) {
   // The page reads the keys itself; the terminal only shows.
   terminal.attachCustomKeyEventHandler(() => false);
   terminal.open(element);
+  // A tap on the grid focuses the terminal's text field: no soft keyboard for it.
+  terminal.textarea?.setAttribute('inputmode', 'none');
   return terminal;
 }
 
@@ -67,7 +71,25 @@ async function openPage() {
       area.style.backgroundColor = cssColour(pc);
     },
   });
+  const touch = window.matchMedia('(pointer: coarse)').matches;
+  arrangePage({
+    document,
+    window,
+    area,
+    hint: document.getElementById('turn-hint'),
+    panel: document.getElementById('panel'),
+    sendKey: (code, time) => sendKey(code, time),
+    setScreenReader: (on) => {
+      terminal.options.screenReaderMode = on;
+    },
+    touch,
+  });
   fitToWindow(terminal, area, grid);
+  // Sound may start only from a key or a tap; the tones keep their time until then.
+  const tones = new AudioTonePort();
+  for (const type of ['keydown', 'pointerup', 'touchend']) {
+    window.addEventListener(type, () => tones.unlock(), { capture: true, passive: true });
+  }
 
   // What the page shows, for whoever measures or tests it.
   const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [] };
@@ -96,7 +118,7 @@ async function openPage() {
     startProgram(createProgram, {
       screen: { present },
       keys,
-      tones: new SilentTonePort(),
+      tones,
       onEnd: (status, failure) => {
         state.running = false;
         state.status = status;
@@ -107,14 +129,13 @@ async function openPage() {
     });
   };
 
-  listenToKeyboard(
-    window,
-    (code, time) => {
-      keyTime ??= time;
-      keys.push(code);
-    },
-    () => state.running,
-  );
+  // The keyboard and the keypad alike.
+  const sendKey = (code, time) => {
+    if (!state.running) return;
+    keyTime ??= time;
+    keys.push(code);
+  };
+  listenToKeyboard(window, sendKey, () => state.running);
   restart.addEventListener('click', () => {
     screen.reset();
     area.style.backgroundColor = cssColour(0);
@@ -129,6 +150,7 @@ async function openPage() {
     settled: () => !screen.busy && (!state.running || (keys.programWaiting && !keyTime)),
   };
   run();
+  offerInstall({ document, location, navigator });
 }
 
 openPage();

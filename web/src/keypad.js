@@ -1,0 +1,47 @@
+// The on-screen keypad: every answer the program asks for is a number and ENTER, so these keys
+// are all a phone needs, and they spare it the soft keyboard (which can double a typed digit).
+
+import { KEY_BACKSPACE, KEY_ENTER, KEY_ESC } from './keyboard.js';
+
+const digit = (label) => ({ label, code: label.charCodeAt(0) });
+
+// Four columns, as on a numeric keypad: 7 8 9 ⌫ / 4 5 6 Esc / 1 2 3 - / 0 . ENTER. Each key
+// sends the code a physical keyboard's key sends.
+export const KEYPAD_KEYS = [
+  digit('7'),
+  digit('8'),
+  digit('9'),
+  { label: '⌫', code: KEY_BACKSPACE, name: 'Стереть знак' },
+  digit('4'),
+  digit('5'),
+  digit('6'),
+  { label: 'Esc', code: KEY_ESC, name: 'Стереть строку' },
+  digit('1'),
+  digit('2'),
+  digit('3'),
+  { ...digit('-'), name: 'Минус' },
+  digit('0'),
+  { ...digit('.'), name: 'Точка' },
+  { label: 'ENTER', code: KEY_ENTER, wide: true },
+];
+
+// Builds the keypad; `send(code, time)` gets one code for each press.
+export function createKeypad(document, send) {
+  const keypad = document.createElement('div');
+  keypad.className = 'keypad';
+  keypad.setAttribute('role', 'group');
+  keypad.setAttribute('aria-label', 'Клавиатура для ответов');
+  for (const key of KEYPAD_KEYS) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = key.label;
+    if (key.name) button.setAttribute('aria-label', key.name);
+    if (key.wide) button.className = 'wide';
+    // The focus stays where it was: a focused key would be pressed again by a physical Enter
+    // or space.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', (event) => send(key.code, event.timeStamp));
+    keypad.append(button);
+  }
+  return keypad;
+}
