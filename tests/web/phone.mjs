@@ -1,0 +1,29 @@
+// A phone for the browser tests: its screen, and typing through the on-screen keypad only.
+import { waitUntilSettled } from './browser.mjs';
+
+export const PHONE_LANDSCAPE = {
+  width: 844,
+  height: 390,
+  deviceScaleFactor: 1,
+  isMobile: true,
+  hasTouch: true,
+  isLandscape: true,
+};
+export const PHONE_PORTRAIT = { ...PHONE_LANDSCAPE, width: 390, height: 844, isLandscape: false };
+
+const LABELS = new Map([
+  ['\r', 'ENTER'],
+  ['\x1b', 'Esc'],
+  ['\b', '⌫'],
+]);
+
+// Taps the keypad's key for each character of `keys`; waits for the screen after each ENTER.
+export async function tapKeys(page, keys) {
+  for (const key of keys) {
+    const label = LABELS.get(key) ?? key;
+    const [button] = await page.$$(`xpath/.//div[@id="panel"]//button[text()=${JSON.stringify(label)}]`);
+    if (!button) throw new Error(`no keypad key for ${JSON.stringify(key)}`);
+    await button.tap();
+    if (key === '\r') await waitUntilSettled(page);
+  }
+}
