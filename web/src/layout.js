@@ -28,10 +28,11 @@ function switchButton(document, label, on, onChange) {
   return button;
 }
 
-// Fills `panel` with the switches and the keypad and keeps the arrangement and the hint in step
-// with the window. `sendKey(code, time)` takes the keypad's keys; `setScreenReader(on)` switches
-// the terminal's text mode; `touch` says whether the keypad shows from the start.
-export function arrangePage({ document, window, area, hint, panel, sendKey, setScreenReader, touch }) {
+// Fills `panel` with the switches, the page's end (the restart button, which then takes no room
+// from the grid) and the keypad, and keeps the arrangement and the hint in step with the
+// window. `sendKey(code, time)` takes the keypad's keys; `setScreenReader(on)` switches the
+// terminal's text mode; `touch` says whether the keypad shows from the start.
+export function arrangePage({ document, window, area, hint, panel, ended, sendKey, setScreenReader, touch }) {
   const keypad = createKeypad(document, sendKey);
   keypad.hidden = !touch;
   const switches = document.createElement('div');
@@ -42,7 +43,7 @@ export function arrangePage({ document, window, area, hint, panel, sendKey, setS
     }),
     switchButton(document, 'Чтение с экрана', false, setScreenReader),
   );
-  panel.append(switches, keypad);
+  panel.append(switches, ended, keypad);
   hint.textContent = TURN_HINT;
 
   const arrange = () => {

@@ -78,6 +78,7 @@ async function openPage() {
     area,
     hint: document.getElementById('turn-hint'),
     panel: document.getElementById('panel'),
+    ended: document.getElementById('ended'),
     sendKey: (code, time) => sendKey(code, time),
     setScreenReader: (on) => {
       terminal.options.screenReaderMode = on;
