@@ -31,7 +31,7 @@ bench: deps
 	@cmake --build build -j $(JOBS)
 	@for program in build/bench_*; do echo "== $$program"; "$$program" || exit 1; done
 	@$(MAKE) --no-print-directory web
-	@echo "== bench/web_phone.mjs"; node bench/web_phone.mjs
+	@echo "== bench/web/phone_bench.mjs"; node bench/web/phone_bench.mjs
 
 clean:
 	rm -rf build build-test build-web

@@ -39,6 +39,7 @@ export async function launchBrowser() {
 export function pageUrl() {
   const file = process.env.VELDORAN_PAGE;
   if (!file) throw new Error('VELDORAN_PAGE names the page to test (build-web/veldoran.html)');
+  if (!existsSync(file)) throw new Error(`${file} is not there: make web builds it`);
   return pathToFileURL(path.resolve(file)).href;
 }
 

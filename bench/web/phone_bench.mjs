@@ -2,7 +2,7 @@
 // on a cheap phone: page load to the first complete screen, and a keypad tap to the updated
 // screen. Writes its figures into bench/RESULTS.md (its own section) and a screenshot of the
 // page in landscape for the README.
-//   node bench/web_phone.mjs [--page build-web/veldoran.html] [--runs 15]
+//   node bench/web/phone_bench.mjs [--page build-web/veldoran.html] [--runs 15]
 
 import { readFile, writeFile } from 'node:fs/promises';
 import os from 'node:os';
@@ -10,21 +10,21 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { launchBrowser, waitUntilSettled } from '../tests/web/browser.mjs';
-import { PHONE_LANDSCAPE, tapKeys } from '../tests/web/phone.mjs';
+import { launchBrowser, waitUntilSettled } from '../../tests/web/browser.mjs';
+import { PHONE_LANDSCAPE, tapKeys } from '../../tests/web/phone.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { values: args } = parseArgs({
   options: {
-    page: { type: 'string', default: path.join(here, '../build-web/veldoran.html') },
+    page: { type: 'string', default: path.join(here, '../../build-web/veldoran.html') },
     runs: { type: 'string', default: '15' },
-    results: { type: 'string', default: path.join(here, 'RESULTS.md') },
-    screenshot: { type: 'string', default: path.join(here, 'web-phone-landscape.png') },
+    results: { type: 'string', default: path.join(here, '../RESULTS.md') },
+    screenshot: { type: 'string', default: path.join(here, '../web-phone-landscape.png') },
   },
 });
 const runs = Math.max(5, Number(args.runs));
 const url = pathToFileURL(path.resolve(args.page)).href;
-const SECTION = '## Web edition on a phone';
+const SECTION = '## Phones and tablets';
 // A digit's echo at the menu prompt and its erasure; ENTERs would queue chimes until the
 // 33rd tone waits for room, as it should.
 const TAPS = '7\b'.repeat(15);

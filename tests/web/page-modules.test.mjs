@@ -1,0 +1,210 @@
+// The page's own modules without a browser: the keyboard's key codes, the key queue, the
+// tones' timeline and what the terminal port writes.
+
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { KeyQueue } from '../../web/src/key-queue.js';
+import {
+  KEY_BACKSPACE,
+  KEY_BREAK,
+  KEY_ENTER,
+  KEY_ESC,
+  KEY_LEFT,
+  keyCodeOf,
+} from '../../web/src/keyboard.js';
+import { COLUMNS, ROWS, TerminalPort } from '../../web/src/terminal-port.js';
+import { SilentTonePort, durationUnits } from '../../web/src/tone-port.js';
+
+describe('keyCodeOf', () => {
+  const key = (key, modifiers = {}) => ({ key, code: '', isComposing: false, ctrlKey: false, altKey: false, metaKey: false, ...modifiers });
+  const cases = [
+    ['a digit', key('7'), 55],
+    ['a blank', key(' '), 32],
+    ['a tilde', key('~'), 126],
+    ['Enter', key('Enter'), KEY_ENTER],
+    ['Backspace', key('Backspace'), KEY_BACKSPACE],
+    ['Esc', key('Escape'), KEY_ESC],
+    ['the Left arrow', key('ArrowLeft'), KEY_LEFT],
+    ['Ctrl+C', key('c', { code: 'KeyC', ctrlKey: true }), KEY_BREAK],
+    ['Ctrl+C on a Russian layout', key('с', { code: 'KeyC', ctrlKey: true }), KEY_BREAK],
+    ['Ctrl+Break', key('Cancel', { code: 'Pause', ctrlKey: true }), KEY_BREAK],
+    ['an AltGr character', key('@', { ctrlKey: true, altKey: true }), 64],
+    ['a Cyrillic letter', key('ж'), null],
+    ['a Latin-1 letter', key('é'), null],
+    ['Tab', key('Tab'), null],
+    ['F5', key('F5'), null],
+    ['the Right arrow', key('ArrowRight'), null],
+    ['Delete', key('Delete'), null],
+    ['Ctrl+R', key('r', { code: 'KeyR', ctrlKey: true }), null],
+    ['Alt+1', key('1', { altKey: true }), null],
+    ['Cmd+C', key('c', { code: 'KeyC', metaKey: true }), null],
+    ['a key during composition', key('1', { isComposing: true }), null],
+  ];
+  for (const [name, event, code] of cases) {
+    test(name, () => assert.equal(keyCodeOf(event), code));
+  }
+});
+
+describe('KeyQueue', () => {
+  test('keys typed ahead come in order; a waiting program gets the next key at once', async () => {
+    const queue = new KeyQueue();
+    queue.push(49);
+    queue.push(KEY_ENTER);
+    assert.equal(queue.next(), 49);
+    assert.equal(queue.next(), KEY_ENTER);
+    const waiting = queue.next();
+    assert.equal(queue.programWaiting, true);
+    queue.push(50);
+    assert.equal(await waiting, 50);
+    assert.equal(queue.programWaiting, false);
+  });
+
+  test('discard drops the keys typed ahead; a flood is bounded', async () => {
+    const queue = new KeyQueue();
+    for (let i = 0; i < 100000; i++) queue.push(49);
+    let taken = 0;
+    while (typeof queue.next() === 'number') taken++;
+    assert.ok(taken > 0 && taken < 100000, `${taken} keys kept`);
+    queue.push(51);
+    queue.push(52);
+    queue.discard();
+    assert.ok(queue.next() instanceof Promise);
+  });
+});
+
+// A clock the test moves; sleeps end when the clock reaches them.
+function fakeTime() {
+  let now = 1000;
+  const sleepers = [];
+  return {
+    now: () => now,
+    sleep: (ms) => new Promise((resolve) => sleepers.push({ at: now + ms, resolve })),
+    async advanceTo(time) {
+      now = time;
+      for (const sleeper of sleepers.filter((s) => s.at <= now)) {
+        sleepers.splice(sleepers.indexOf(sleeper), 1);
+        sleeper.resolve();
+      }
+      await new Promise((resolve) => setImmediate(resolve));
+    },
+  };
+}
+
+const MS_PER_UNIT = 1000 / (18.2 * 32);
+
+describe('SilentTonePort', () => {
+  test('durations are whole 1/32 ticks, at least one', () => {
+    assert.deepEqual([4.5, 10, 0, 0.01, 1 / 64, 3 / 64].map(durationUnits), [144, 320, 1, 1, 1, 2]);
+  });
+
+  test('the chime is played out 26 ticks after it was queued, not before', async () => {
+    const time = fakeTime();
+    const tones = new SilentTonePort(time);
+    for (const [hz, ticks] of [[554, 10], [831, 8], [25000, 8]]) assert.equal(tones.enqueue(hz, ticks), undefined);
+    assert.equal(tones.waitingTones, 2);
+    let played = false;
+    tones.playedOut().then(() => (played = true));
+    const end = 1000 + 26 * 32 * MS_PER_UNIT;
+    await time.advanceTo(end - 1);
+    assert.equal(played, false);
+    await time.advanceTo(end);
+    assert.equal(played, true);
+    assert.equal(tones.playedOut(), undefined);
+  });
+
+  test('a tone queued after silence starts then, not where the last run ended', async () => {
+    const time = fakeTime();
+    const tones = new SilentTonePort(time);
+    tones.enqueue(800, 4.5);
+    await time.advanceTo(5000);
+    tones.enqueue(800, 4.5);
+    let played = false;
+    tones.playedOut().then(() => (played = true));
+    await time.advanceTo(5000 + 144 * MS_PER_UNIT - 1);
+    assert.equal(played, false);
+    await time.advanceTo(5000 + 144 * MS_PER_UNIT);
+    assert.equal(played, true);
+  });
+
+  test('the 33rd waiting tone waits until the sounding one has ended', async () => {
+    const time = fakeTime();
+    const tones = new SilentTonePort(time);
+    for (let i = 0; i < 33; i++) assert.equal(tones.enqueue(800, 1), undefined);
+    let queued = false;
+    tones.enqueue(800, 1).then(() => (queued = true));
+    await time.advanceTo(1000 + 32 * MS_PER_UNIT - 1);
+    assert.equal(queued, false);
+    await time.advanceTo(1000 + 32 * MS_PER_UNIT);
+    assert.equal(queued, true);
+    assert.equal(tones.waitingTones, 32);
+  });
+});
+
+// The fields of xterm.js the port uses, recording what is written.
+class FakeTerminal {
+  written = [];
+  reset() {
+    this.written = [];
+  }
+  write(data, done) {
+    this.written.push(data);
+    done();
+  }
+}
+
+function grid(fill) {
+  const cells = new Uint32Array(ROWS * COLUMNS * 2);
+  for (let cell = 0; cell < ROWS * COLUMNS; cell++) {
+    const [ch, attributes] = fill(Math.floor(cell / COLUMNS) + 1, (cell % COLUMNS) + 1);
+    cells[cell * 2] = ch;
+    cells[cell * 2 + 1] = attributes;
+  }
+  return cells;
+}
+
+const GREY_ON_BLUE = 7 | (1 << 8);
+
+describe('TerminalPort', () => {
+  test('the first screen is drawn whole; after that only the changed cells go out', async () => {
+    const terminal = new FakeTerminal();
+    const borders = [];
+    const port = new TerminalPort(terminal, { onBorder: (pc) => borders.push(pc) });
+    const blank = grid(() => [32, GREY_ON_BLUE]);
+    await port.present(blank, 1, 2, false, 0);
+    const first = terminal.written.at(-1);
+    assert.equal((first.match(/ /g) ?? []).length, ROWS * COLUMNS);
+    // One move per row (column 80 leaves the cursor there) and one pen: grey (37) on blue (44).
+    assert.equal((first.match(/\x1b\[\d+;1H/g) ?? []).length, ROWS);
+    assert.equal((first.match(/\x1b\[0;37;44m/g) ?? []).length, 1);
+
+    const changed = grid((row, column) =>
+      row === 12 && column >= 33 && column <= 35 ? [0x42d, 15 | (1 << 8) | (1 << 16)] : [32, GREY_ON_BLUE],
+    );
+    await port.present(changed, 22, 30, true, 1);
+    // Bright white blinking on blue; the cursor placed and shown.
+    assert.equal(terminal.written.at(-1), '\x1b[12;33H\x1b[0;97;44;5mЭЭЭ\x1b[22;30H\x1b[?25h');
+    assert.deepEqual(borders, [0, 1]);
+  });
+
+  test('PC colours map to the terminal colours the terminal program uses', async () => {
+    const terminal = new FakeTerminal();
+    const port = new TerminalPort(terminal);
+    // Row 1: PC foreground 0..15 on PC background column % 8.
+    await port.present(grid((row, column) => [65, row === 1 && column <= 16 ? (column - 1) | (((column - 1) % 8) << 8) : 7]), 1, 1, true, 0);
+    const pens = [...terminal.written.at(-1).matchAll(/\x1b\[0;(\d+);(\d+)m/g)].slice(0, 16);
+    assert.deepEqual(
+      pens.map(([, fg, bg]) => [Number(fg), Number(bg)]),
+      [[30, 40], [34, 44], [32, 42], [36, 46], [31, 41], [35, 45], [33, 43], [37, 47],
+       [90, 40], [94, 44], [92, 42], [96, 46], [91, 41], [95, 45], [93, 43], [97, 47]],
+    );
+  });
+
+  test('a control character in a cell shows as a blank, never acts on the terminal', async () => {
+    const terminal = new FakeTerminal();
+    const port = new TerminalPort(terminal);
+    await port.present(grid((row, column) => [row === 1 && column === 1 ? 0x1b : 65, 7]), 1, 1, true, 0);
+    assert.ok(terminal.written.at(-1).startsWith('\x1b[1;1H\x1b[0;37;40m AAA'));
+    assert.ok(!/\x1b(?![[])/.test(terminal.written.at(-1)));
+  });
+});

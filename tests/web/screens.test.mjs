@@ -1,0 +1,49 @@
+// Every expected screen of tests/screens, reached in the page by typing its keys from a fresh
+// start, compared cell by cell: characters, colours, blink, the cursor and the border.
+
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launchBrowser, openProgram } from './browser.mjs';
+import { differences, readPage, typeKeys } from './page-screen.mjs';
+import { readScreenFiles } from './screen-file.mjs';
+
+const folder =
+  process.env.VELDORAN_SCREENS ??
+  path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'screens');
+
+// Sorted by their keys, a file whose keys extend the previous file's goes on in the same page.
+const screens = (await readScreenFiles(folder)).sort((a, b) => (a.keys < b.keys ? -1 : 1));
+
+let browser;
+let page = null;
+let typed = '';
+
+before(async () => {
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function reach(keys) {
+  if (page === null || !keys.startsWith(typed)) {
+    await page?.close();
+    page = await openProgram(browser);
+    typed = '';
+  }
+  await typeKeys(page, keys.slice(typed.length));
+  typed = keys;
+}
+
+if (screens.length === 0) test(`expected screens`, { skip: `no *.screen files in ${folder}` });
+
+for (const screen of screens) {
+  test(`${screen.name}: ${screen.description}`, async () => {
+    await reach(screen.keys);
+    const found = differences(await readPage(page), screen);
+    assert.deepEqual(found, [], `${screen.name}.screen differs:\n${found.join('\n')}`);
+  });
+}
