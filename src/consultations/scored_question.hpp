@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/question.hpp"
+#include "engine/question.hpp"
 
 namespace veldoran {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/program.hpp"
-#include "frame/question.hpp"
+#include "engine/question.hpp"
 #include "support/fakes.hpp"
 #include "support/recording_sink.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frame/colours.hpp"
+#include "screens/colours.hpp"
 #include "support/fakes.hpp"
 #include "support/screen_checks.hpp"
 
@@ -58,7 +58,7 @@ void run_check(Harness& harness, const Answers& answers) {
 CompressionPoints stored_points(const Answers& answers) {
     Harness harness;
     harness.terminal.type(typed_lines(answers));
-    CompressionPoints points;
+    CompressionPoints points{};
     EXPECT_EQ(ask_compression_questions(harness.console, points), Outcome::completed);
     return points;
 }
@@ -113,19 +113,17 @@ TEST(CompressionCheck, LinesLeftStandingScoreWithTheLaterQuestionsPoints) {
     struct Case {
         int question;
         const char* answer;
-        int CompressionPoints::*value;
+        CompressionPoint value;
         int points;
     };
     const Case cases[] = {
-        {6, "2", &CompressionPoints::speech_disorder_points, -10},
-        {12, "5", &CompressionPoints::motor_reflex_points, -6},
-        {12, "7", &CompressionPoints::motor_reflex_points, 0},
-        {15, "1", &CompressionPoints::seizure_points, 0},
-        {17, "1", &CompressionPoints::breathing_disorder_points, -4},
+        {6, "2", speech_disorder_points, -10},    {12, "5", motor_reflex_points, -6},
+        {12, "7", motor_reflex_points, 0},        {15, "1", seizure_points, 0},
+        {17, "1", breathing_disorder_points, -4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "question " << c.question << " answer " << c.answer);
-        EXPECT_EQ(stored_points(changed(kAllOnes, {{c.question, c.answer}})).*c.value, c.points);
+        EXPECT_EQ(stored_points(changed(kAllOnes, {{c.question, c.answer}}))[c.value], c.points);
     }
 }
 

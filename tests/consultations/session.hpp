@@ -12,7 +12,7 @@
 
 #include "console/cp866.hpp"
 #include "console/screen.hpp"
-#include "frame/question.hpp"
+#include "engine/question.hpp"
 #include "support/fakes.hpp"
 #include "support/screen_checks.hpp"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <set>
 
-#include "frame/colours.hpp"
+#include "screens/colours.hpp"
 #include "support/fakes.hpp"
 #include "support/screen_checks.hpp"
 

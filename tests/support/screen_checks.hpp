@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "console/cp866.hpp"
-#include "frame/colours.hpp"
-#include "frame/question.hpp"
+#include "engine/question.hpp"
+#include "screens/colours.hpp"
 #include "support/fakes.hpp"
 
 namespace veldoran::testing {

@@ -17,35 +17,10 @@ std::vector<Answer<int>> options_with(std::initializer_list<int> points) {
     return options;
 }
 
-// Which value of the record each question fills, in the order asked.
-constexpr std::array<int CompressionPoints::*, 21> kPointsOfQuestion{
-    &CompressionPoints::alcohol_points,
-    &CompressionPoints::consciousness_loss_points,
-    &CompressionPoints::lucid_interval_points,
-    &CompressionPoints::consciousness_level_points,
-    &CompressionPoints::mental_disorder_points,
-    &CompressionPoints::speech_disorder_points,
-    &CompressionPoints::pupil_reaction_points,
-    &CompressionPoints::eye_movement_points,
-    &CompressionPoints::pupil_width_points,
-    &CompressionPoints::swallowing_points,
-    &CompressionPoints::muscle_tone_points,
-    &CompressionPoints::motor_reflex_points,
-    &CompressionPoints::pathological_reflex_points,
-    &CompressionPoints::paresis_points,
-    &CompressionPoints::seizure_points,
-    &CompressionPoints::cyanosis_points,
-    &CompressionPoints::breathing_disorder_points,
-    &CompressionPoints::breathing_rate_points,
-    &CompressionPoints::pulse_rate_points,
-    &CompressionPoints::pulse_disorder_points,
-    &CompressionPoints::body_temperature_points,
-};
-
 // Each question writes only what it changes on the screen of the one before; some leave the
 // previous option lines standing and use them as their own options.
 const std::vector<QuestionScreen<int>> kQuestions{
-    // 1: alcohol_points
+    // 1
     {.header = kHeader,
      .writes =
          {
@@ -57,7 +32,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
          },
      .options = options_with({1, 3, -3, -1}),
      .other = kLeave},
-    // 2: consciousness_loss_points
+    // 2
     {.header = std::nullopt,
      .writes =
          {
@@ -70,7 +45,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 8,
      .options = options_with({2, -1, -8, 0}),
      .other = kLeave},
-    // 3: lucid_interval_points
+    // 3
     {.header = std::nullopt,
      .writes =
          {
@@ -84,7 +59,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 8,
      .options = options_with({-7, 0}),
      .other = kLeave},
-    // 4: consciousness_level_points
+    // 4
     {.header = std::nullopt,
      .writes =
          {
@@ -98,7 +73,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 10,
      .options = options_with({3, 0, -2, -5, -8}),
      .other = kLeave},
-    // 5: mental_disorder_points
+    // 5
     {.header = std::nullopt,
      .writes =
          {
@@ -112,7 +87,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 7,
      .options = options_with({1, -2}),
      .other = kLeave},
-    // 6: speech_disorder_points; options 1 and 2 are the lines question 5 left standing
+    // 6: options 1 and 2 are the lines question 5 left standing
     {.header = std::nullopt,
      .writes =
          {
@@ -121,7 +96,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 7,
      .options = options_with({1, -10}),
      .other = kLeave},
-    // 7: pupil_reaction_points
+    // 7
     {.header = std::nullopt,
      .writes =
          {
@@ -133,7 +108,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 6,
      .options = options_with({1, -2, -9}),
      .other = kLeave},
-    // 8: eye_movement_points
+    // 8
     {.header = std::nullopt,
      .writes =
          {
@@ -145,7 +120,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 4,
      .options = options_with({-6, -3, -10}),
      .other = kLeave},
-    // 9: pupil_width_points
+    // 9
     {.header = std::nullopt,
      .writes =
          {
@@ -165,7 +140,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .prompt = {23, 2},
      .options = options_with({0, -2, 3, 1, -6, -3, -3}),
      .other = kLeave},
-    // 10: swallowing_points
+    // 10
     {.header = std::nullopt,
      .writes =
          {
@@ -183,7 +158,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
          },
      .options = options_with({-9, 0}),
      .other = kLeave},
-    // 11: muscle_tone_points
+    // 11
     {.header = std::nullopt,
      .writes =
          {
@@ -199,7 +174,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 5,
      .options = options_with({1, -5, -4, 2, -7, -2, 4}),
      .other = kLeave},
-    // 12: motor_reflex_points; options 2 to 7 are the muscle-tone lines of question 11
+    // 12: options 2 to 7 are the muscle-tone lines of question 11
     {.header = std::nullopt,
      .writes =
          {
@@ -209,7 +184,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 7,
      .options = options_with({3, 0, 0, -1, -6, -2, 0}),
      .other = kLeave},
-    // 13: pathological_reflex_points
+    // 13
     {.header = std::nullopt,
      .writes =
          {
@@ -227,7 +202,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 5,
      .options = options_with({-2, -3, -5, 0}),
      .other = kLeave},
-    // 14: paresis_points
+    // 14
     {.header = std::nullopt,
      .writes =
          {
@@ -241,7 +216,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 13,
      .options = options_with({1, -6, -5}),
      .other = kLeave},
-    // 15: seizure_points; option 1 is the first line of question 14
+    // 15: option 1 is the first line of question 14
     {.header = std::nullopt,
      .writes =
          {
@@ -253,7 +228,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 4,
      .options = options_with({0, -6, -3, -10}),
      .other = kLeave},
-    // 16: cyanosis_points
+    // 16
     {.header = std::nullopt,
      .writes =
          {
@@ -266,7 +241,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 7,
      .options = options_with({-7, 0}),
      .other = kLeave},
-    // 17: breathing_disorder_points; options 1 and 2 are the lines question 16 left standing
+    // 17: options 1 and 2 are the lines question 16 left standing
     {.header = std::nullopt,
      .writes =
          {
@@ -275,7 +250,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 11,
      .options = options_with({-4, 0}),
      .other = kLeave},
-    // 18: breathing_rate_points
+    // 18
     {.header = std::nullopt,
      .writes =
          {
@@ -288,7 +263,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 9,
      .options = options_with({-2, -3, 0}),
      .other = kLeave},
-    // 19: pulse_rate_points
+    // 19
     {.header = std::nullopt,
      .writes =
          {
@@ -301,7 +276,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 7,
      .options = options_with({-6, -1, 1, 3}),
      .other = kLeave},
-    // 20: pulse_disorder_points
+    // 20
     {.header = std::nullopt,
      .writes =
          {
@@ -315,7 +290,7 @@ const std::vector<QuestionScreen<int>> kQuestions{
      .answer_blanks = 7,
      .options = options_with({-3, -7, 0}),
      .other = kLeave},
-    // 21: body_temperature_points
+    // 21
     {.header = std::nullopt,
      .writes =
          {
@@ -393,14 +368,12 @@ void show_compression_intro(Console& console) {
 
 Outcome ask_compression_questions(Console& console, CompressionPoints& compression_points) {
     return run_questions<int>(console, kQuestions, [&](std::size_t question, const int& points) {
-        compression_points.*kPointsOfQuestion[question] = points;
+        compression_points[question] = points;
     });
 }
 
 int compression_total(const CompressionPoints& compression_points) {
-    return std::accumulate(
-        kPointsOfQuestion.begin(), kPointsOfQuestion.end(), 0,
-        [&](int sum, int CompressionPoints::*value) { return sum + compression_points.*value; });
+    return std::accumulate(compression_points.begin(), compression_points.end(), 0);
 }
 
 CompressionVerdict compression_verdict(int compression_total) {
@@ -416,7 +389,7 @@ Step show_compression_verdict(Console& console, const CompressionPoints& compres
 }
 
 Step run_compression_check(Console& console) {
-    CompressionPoints compression_points;
+    CompressionPoints compression_points{};
     show_compression_intro(console);
     if (ask_compression_questions(console, compression_points) != Outcome::completed) {
         return Step::main_menu;

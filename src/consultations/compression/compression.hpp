@@ -1,39 +1,44 @@
 #pragma once
 // Express check for compression of the brain: 21 questions with signed points, three verdicts.
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "console/console.hpp"
-#include "frame/question.hpp"
-#include "frame/steps.hpp"
+#include "engine/question.hpp"
+#include "engine/step.hpp"
 
 namespace veldoran {
 
-// The points of one run, one value per question in the order asked; every run starts at zero.
-struct CompressionPoints {
-    int alcohol_points = 0;
-    int consciousness_loss_points = 0;
-    int lucid_interval_points = 0;
-    int consciousness_level_points = 0;
-    int mental_disorder_points = 0;
-    int speech_disorder_points = 0;
-    int pupil_reaction_points = 0;
-    int eye_movement_points = 0;
-    int pupil_width_points = 0;
-    int swallowing_points = 0;
-    int muscle_tone_points = 0;
-    int motor_reflex_points = 0;
-    int pathological_reflex_points = 0;
-    int paresis_points = 0;
-    int seizure_points = 0;
-    int cyanosis_points = 0;
-    int breathing_disorder_points = 0;
-    int breathing_rate_points = 0;
-    int pulse_rate_points = 0;
-    int pulse_disorder_points = 0;
-    int body_temperature_points = 0;
-    bool operator==(const CompressionPoints&) const = default;
+// Where each question's points are kept: one per question, in the order asked.
+enum CompressionPoint : std::size_t {
+    alcohol_points,
+    consciousness_loss_points,
+    lucid_interval_points,
+    consciousness_level_points,
+    mental_disorder_points,
+    speech_disorder_points,
+    pupil_reaction_points,
+    eye_movement_points,
+    pupil_width_points,
+    swallowing_points,
+    muscle_tone_points,
+    motor_reflex_points,
+    pathological_reflex_points,
+    paresis_points,
+    seizure_points,
+    cyanosis_points,
+    breathing_disorder_points,
+    breathing_rate_points,
+    pulse_rate_points,
+    pulse_disorder_points,
+    body_temperature_points,
+    kCompressionQuestionCount,
 };
+
+// The points of one run, indexed by CompressionPoint; every run starts at zero.
+using CompressionPoints = std::array<int, kCompressionQuestionCount>;
 
 enum class CompressionVerdict { present, unclear, absent };
 

@@ -2,30 +2,30 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <numeric>
 
 #include "consultations/scored_question.hpp"
-#include "frame/question.hpp"
+#include "engine/question.hpp"
 
 namespace veldoran {
 namespace {
 
-// One run's answers; every run starts at zero.
-struct ConsciousnessScores {
-    int eye_opening_points = 0;
-    int motor_response_points = 0;
-    int verbal_response_points = 0;
+// Where each question's points are kept: one per question, in the order asked.
+enum ConsciousnessScore : std::size_t {
+    eye_opening_points,
+    motor_response_points,
+    verbal_response_points,
+    kConsciousnessQuestionCount,
 };
 
-constexpr std::array<int ConsciousnessScores::*, 3> kScoreOfQuestion{
-    &ConsciousnessScores::eye_opening_points,
-    &ConsciousnessScores::motor_response_points,
-    &ConsciousnessScores::verbal_response_points,
-};
+// One run's answers, indexed by ConsciousnessScore; every run starts at zero.
+using ConsciousnessScores = std::array<int, kConsciousnessQuestionCount>;
 
 constexpr Header kHeader{"ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ", 21};
 
 // Each question draws over the previous one; only question 1 clears the screen.
-const std::array<QuestionScreen<int>, 3> kQuestions{
+const std::array<QuestionScreen<int>, kConsciousnessQuestionCount> kQuestions{
     scored_question(
         {
             {7, 32, "ОТКРЫВАНИЕ ГЛАЗ"},
@@ -90,7 +90,7 @@ const std::array<Band, 5> kBands{{
 }};
 
 int consciousness_total(const ConsciousnessScores& scores) {
-    return scores.motor_response_points + scores.eye_opening_points + scores.verbal_response_points;
+    return std::accumulate(scores.begin(), scores.end(), 0);
 }
 
 const ScreenWrite& consciousness_verdict(int total) {
@@ -107,11 +107,10 @@ std::span<const QuestionScreen<int>> consciousness_questions() {
 
 Step run_consciousness_scale(Console& console) {
     for (;;) {
-        ConsciousnessScores scores;
+        ConsciousnessScores scores{};
         const Outcome outcome = run_questions<int>(
-            console, consciousness_questions(), [&scores](std::size_t question, const int& points) {
-                scores.*kScoreOfQuestion[question] = points;
-            });
+            console, consciousness_questions(),
+            [&scores](std::size_t question, const int& points) { scores[question] = points; });
         switch (outcome) {
             case Outcome::completed: {
                 const ScreenWrite& verdict = consciousness_verdict(consciousness_total(scores));

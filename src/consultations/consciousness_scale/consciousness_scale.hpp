@@ -5,8 +5,8 @@
 #include <span>
 
 #include "console/console.hpp"
-#include "frame/question.hpp"
-#include "frame/steps.hpp"
+#include "engine/question.hpp"
+#include "engine/step.hpp"
 
 namespace veldoran {
 

@@ -1,22 +1,12 @@
 #include "consultations/profile/profile.hpp"
 
 #include <array>
+#include <numeric>
 
 #include "consultations/scored_question.hpp"
 
 namespace veldoran {
 namespace {
-
-constexpr std::array<int ProfileScores::*, 8> kScoreOfQuestion{
-    &ProfileScores::injury_points,
-    &ProfileScores::breathing_points,
-    &ProfileScores::unconsciousness_duration_points,
-    &ProfileScores::consciousness_change_points,
-    &ProfileScores::headache_points,
-    &ProfileScores::blood_pressure_points,
-    &ProfileScores::coordination_points,
-    &ProfileScores::temperature_points,
-};
 
 constexpr Header kProfileHeader{"НЕОТЛОЖНАЯ НЕВРОЛОГИЯ", 30};
 const ScreenWrite kProfileSubtitle{3, 25, "(опред. профиля госпитализации)"};
@@ -44,7 +34,7 @@ const IntroScreen kIntro{
 
 // Question 1 clears the screen; each later one blanks or covers what the one before it wrote.
 // Questions 1 and 4 leave the answer field alone.
-const std::array<QuestionScreen<int>, 8> kQuestions{
+const std::array<QuestionScreen<int>, kProfileQuestionCount> kQuestions{
     scored_question(
         {
             kProfileSubtitle,
@@ -202,9 +192,7 @@ std::span<const ScreenWrite> profile_verdict(int total) {
 }  // namespace
 
 int profile_total(const ProfileScores& scores) {
-    return scores.breathing_points + scores.injury_points + scores.unconsciousness_duration_points +
-           scores.consciousness_change_points + scores.headache_points +
-           scores.blood_pressure_points + scores.coordination_points + scores.temperature_points;
+    return std::accumulate(scores.begin(), scores.end(), 0);
 }
 
 std::span<const QuestionScreen<int>> profile_questions() {
@@ -230,11 +218,10 @@ Step run_hospitalisation_profile(Console& console) {
     // Only question 1's hidden answer starts again, by way of the introduction.
     for (;;) {
         show_profile_intro(console);
-        ProfileScores scores;
+        ProfileScores scores{};
         const Outcome outcome = run_questions<int>(
-            console, profile_questions(), [&scores](std::size_t question, const int& points) {
-                scores.*kScoreOfQuestion[question] = points;
-            });
+            console, profile_questions(),
+            [&scores](std::size_t question, const int& points) { scores[question] = points; });
         switch (outcome) {
             case Outcome::completed:
                 return show_profile_result(console, scores);

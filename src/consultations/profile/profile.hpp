@@ -2,25 +2,31 @@
 // Menu item 1: where to hospitalise a patient with acute neurological pathology, from eight
 // scores and their total.
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 #include "console/console.hpp"
-#include "frame/question.hpp"
-#include "frame/steps.hpp"
+#include "engine/question.hpp"
+#include "engine/step.hpp"
 
 namespace veldoran {
 
-// The scores of one run, in the order asked; every run starts at zero.
-struct ProfileScores {
-    int injury_points = 0;
-    int breathing_points = 0;
-    int unconsciousness_duration_points = 0;
-    int consciousness_change_points = 0;
-    int headache_points = 0;
-    int blood_pressure_points = 0;
-    int coordination_points = 0;
-    int temperature_points = 0;
+// Where each question's score is kept: one per question, in the order asked.
+enum ProfileScore : std::size_t {
+    injury_points,
+    breathing_points,
+    unconsciousness_duration_points,
+    consciousness_change_points,
+    headache_points,
+    blood_pressure_points,
+    coordination_points,
+    temperature_points,
+    kProfileQuestionCount,
 };
+
+// The scores of one run, indexed by ProfileScore; every run starts at zero.
+using ProfileScores = std::array<int, kProfileQuestionCount>;
 
 // From this total on the patient belongs in a neurosurgical hospital.
 inline constexpr int neurosurgery_threshold = 62;

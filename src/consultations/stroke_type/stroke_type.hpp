@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "frame/question.hpp"
-#include "frame/steps.hpp"
+#include "engine/question.hpp"
+#include "engine/step.hpp"
 
 namespace veldoran {
 

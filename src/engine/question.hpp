@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "frame/drawing.hpp"
-#include "frame/screen_write.hpp"
-#include "frame/steps.hpp"
+#include "engine/screen_write.hpp"
+#include "engine/step.hpp"
+#include "screens/drawing.hpp"
 
 namespace veldoran {
 

@@ -1,6 +1,6 @@
-#include "frame/question.hpp"
+#include "engine/question.hpp"
 
-#include "frame/colours.hpp"
+#include "screens/colours.hpp"
 
 namespace veldoran {
 namespace {

@@ -1,7 +1,7 @@
-#include "frame/drawing.hpp"
+#include "screens/drawing.hpp"
 
 #include "console/cp866.hpp"
-#include "frame/colours.hpp"
+#include "screens/colours.hpp"
 
 namespace veldoran {
 namespace {

@@ -1,11 +1,14 @@
-#include "frame/start_menu.hpp"
+#include "app/start_menu.hpp"
 
 #include <array>
+#include <string>
+#include <vector>
 
-#include "frame/colours.hpp"
-#include "frame/drawing.hpp"
-#include "frame/question.hpp"
-#include "frame/screen_write.hpp"
+#include "app/consultations.hpp"
+#include "engine/question.hpp"
+#include "engine/screen_write.hpp"
+#include "screens/colours.hpp"
+#include "screens/drawing.hpp"
 
 namespace veldoran {
 namespace {
@@ -39,21 +42,32 @@ constexpr std::array<Tone, 3> kChime{{{554, 10}, {831, 8}, {25000, 8}}};
 constexpr std::string_view kMenuTitle = "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ";
 constexpr FrameBox kMenuBox{6, 10, 59, 12};
 
-const std::array<ScreenWrite, 5> kMenuItems{{
-    {8, 13, "1- Неотложная неврология (опред. профиля госпитализации)"},
-    {10, 13, "2- Определение степени угнетения сознания"},
-    {12, 13, "3- Диагностика сдавления головного мозга"},
-    {14, 13, "4- Дифф. диагностика характера мозгового инсульта"},
-    {16, 13, "5- Выход в MS DOS"},
-}};
+constexpr int kFirstItemRow = 8;
+constexpr int kItemColumn = 13;
+constexpr std::string_view kInterpreterItem = "Выход в MS DOS";
 
-constexpr std::array kMenuSteps{Step::hospitalisation_profile,
-                                Step::consciousness_scale,
-                                Step::compression_check,
-                                Step::stroke_type,
-                                Step::exit_via_interpreter,
-                                Step::end_program,
-                                Step::main_menu};
+// The consultations' items, then the way out through the interpreter, each two rows below the
+// one before.
+void draw_menu_items(Console& console) {
+    const std::span<const Consultation> items = consultations();
+    for (std::size_t index = 0; index <= items.size(); ++index) {
+        const std::string_view label =
+            index < items.size() ? items[index].menu_label : kInterpreterItem;
+        const int row = kFirstItemRow + 2 * static_cast<int>(index);
+        perform(console, {row, kItemColumn, std::to_string(index + 1) + "- " + std::string(label)});
+    }
+}
+
+// Item N runs the Nth consultation; after them come the interpreter, the end, and the menu
+// once more.
+std::vector<Step> menu_steps() {
+    std::vector<Step> steps;
+    for (std::size_t index = 0; index < consultations().size(); ++index) {
+        steps.push_back(Step::consultation_at(index));
+    }
+    steps.insert(steps.end(), {Step::exit_via_interpreter, Step::end_program, Step::main_menu});
+    return steps;
+}
 
 }  // namespace
 
@@ -72,10 +86,11 @@ Step run_main_menu(Console& console) {
     for (const Tone& tone : kChime) console.play_tone(tone.frequency_hz, tone.duration_ticks);
     draw_title_rule(console, kMenuTitle, 23);
     draw_double_frame(console, kMenuBox);
-    for (const ScreenWrite& item : kMenuItems) perform(console, item);
+    draw_menu_items(console);
     console.move_to(kMenuBox.row + 13, kMenuBox.column + 10);
     const int choice = console.ask_choice(kQuestionPrompt);
-    return dispatch_choice<Step>(choice, kMenuSteps).value_or(Step::end_program);
+    return dispatch_choice<Step>(choice, std::span<const Step>(menu_steps()))
+        .value_or(Step::end_program);
 }
 
 Step exit_via_interpreter(Console& console) {

@@ -2,7 +2,7 @@
 // The start screen, the main menu and the way out through the command interpreter.
 
 #include "console/console.hpp"
-#include "frame/steps.hpp"
+#include "engine/step.hpp"
 
 namespace veldoran {
 

@@ -1,4 +1,4 @@
-#include "frame/drawing.hpp"
+#include "screens/drawing.hpp"
 
 #include <gtest/gtest.h>
 

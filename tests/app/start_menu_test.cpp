@@ -1,4 +1,4 @@
-#include "frame/start_menu.hpp"
+#include "app/start_menu.hpp"
 
 #include <gtest/gtest.h>
 

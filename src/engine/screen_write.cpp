@@ -1,4 +1,4 @@
-#include "frame/screen_write.hpp"
+#include "engine/screen_write.hpp"
 
 #include "console/cp866.hpp"
 
