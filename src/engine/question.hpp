@@ -46,11 +46,11 @@ struct QuestionScreen {
     std::vector<ScreenWrite> writes;
     int answer_blanks = 0;  // blanks at row 22, column 36; 0 leaves the last answer standing
     Position prompt{22, 2};
-    std::vector<Answer<Points>> options;  // dispatch entries 1..count
-    Answer<Points> other;                 // any other choice number
     // The protocol's name for the question where its writes hold no heading of their own, or
     // more than it; otherwise the heading is every write that is neither blanks nor an option.
-    std::string label;
+    std::string label{};
+    std::vector<Answer<Points>> options;  // dispatch entries 1..count
+    Answer<Points> other;                 // any other choice number
 };
 
 struct IntroScreen {

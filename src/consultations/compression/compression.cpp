@@ -138,10 +138,10 @@ const std::vector<QuestionScreen<int>> kQuestions{
              {22, 2, blanks(58)},
          },
      .prompt = {23, 2},
-     .options = options_with({0, -2, 3, 1, -6, -3, -3}),
-     .other = kLeave,
      // The two sub-headings are not part of the question's name.
-     .label = "Ширина зрачков"},
+     .label = "Ширина зрачков",
+     .options = options_with({0, -2, 3, 1, -6, -3, -3}),
+     .other = kLeave},
     // 10
     {.header = std::nullopt,
      .writes =
