@@ -136,6 +136,21 @@ TEST_F(ProtocolFileTest, BlocksThatCannotBeWrittenGoToStandardErrorAtTheEnd) {
     EXPECT_EQ(std::count(stderr_text.begin(), stderr_text.end(), '\n'), 5);
 }
 
+TEST_F(ProtocolFileTest, ABlockForARemovedFileIsKept) {
+    const CtypeLocale utf8("C.UTF-8");
+    const fs::path path = dir_ / "protocol.txt";
+    ProtocolOutput output = opened(path);
+    output.deliver("Блок 1\n\n");
+    fs::remove(path);
+    output.deliver("Блок 2\n\n");
+    bool written = true;
+    const std::string stderr_text = captured(STDERR_FILENO, [&] { written = output.finish(); });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(stderr_text.find("Блок 2\n\nveldoran: "), 0u) << stderr_text;
+    EXPECT_NE(stderr_text.find("не записано блоков: 1 (файл удалён)"), std::string::npos)
+        << stderr_text;
+}
+
 TEST(ProtocolStandardOutput, BlocksWaitForTheEnd) {
     const CtypeLocale utf8("C.UTF-8");
     auto result = ProtocolOutput::open("-");

@@ -78,7 +78,7 @@ ProtocolOutput::ProtocolOutput(ProtocolOutput&& other) noexcept
     : fd_(other.fd_),
       name_(std::move(other.name_)),
       kept_(std::move(other.kept_)),
-      first_error_(other.first_error_) {
+      first_problem_(std::move(other.first_problem_)) {
     other.fd_ = -1;
 }
 
@@ -91,10 +91,17 @@ void ProtocolOutput::deliver(const std::string& block) {
         kept_.push_back(block);
         return;
     }
-    if (const auto error = write_once(fd_, block)) {
-        if (!first_error_) first_error_ = *error;
-        kept_.push_back(block);
+    std::optional<std::string> problem;
+    struct stat status {};
+    // Writing to a file that was removed would succeed into nowhere.
+    if (::fstat(fd_, &status) == 0 && status.st_nlink == 0) {
+        problem = "файл удалён";
+    } else if (const auto error = write_once(fd_, block)) {
+        problem = protocol_file_problem(*error);
     }
+    if (!problem) return;
+    if (!first_problem_) first_problem_ = std::move(problem);
+    kept_.push_back(block);
 }
 
 bool ProtocolOutput::finish() {
@@ -106,7 +113,7 @@ bool ProtocolOutput::finish() {
     for (const std::string& block : kept_) write_all(STDERR_FILENO, in_locale_encoding(block));
     const std::string line = "veldoran: в файл протокола «" + name_ +
                              "» не записано блоков: " + std::to_string(kept_.size()) + " (" +
-                             protocol_file_problem(first_error_.value_or(EIO)) +
+                             first_problem_.value_or(protocol_file_problem(EIO)) +
                              "); они выведены выше\n";
     write_all(STDERR_FILENO, in_locale_encoding(line));
     return false;

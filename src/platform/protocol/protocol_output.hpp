@@ -37,8 +37,8 @@ class ProtocolOutput : public ProtocolSink {
 
     int fd_ = -1;  // -1: standard output at the end
     std::string name_;
-    std::vector<std::string> kept_;  // for standard output, or not written
-    std::optional<int> first_error_;
+    std::vector<std::string> kept_;             // for standard output, or not written
+    std::optional<std::string> first_problem_;  // why the first lost block was lost
 };
 
 // The Russian reason for an errno value in a message about the protocol file.
