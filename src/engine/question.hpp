@@ -174,7 +174,7 @@ Outcome run_questions(Console& console, ProtocolRecorder& protocol,
                 break;
             case Flow::next:
             case Flow::skip_next:
-                protocol.answered(answered_question(screens, index, asked));
+                if (protocol.enabled()) protocol.answered(answered_question(screens, index, asked));
                 break;
         }
         switch (answer.flow) {

@@ -8,7 +8,7 @@ namespace veldoran {
 
 void ProtocolRecorder::begin(std::string_view title) {
     if (sink_ == nullptr) return;
-    program_ended();
+    interrupt("начата другая консультация");
     pending_.emplace();
     pending_->started = clock_->now();
     pending_->title = title;

@@ -17,6 +17,9 @@ class ProtocolRecorder {
     ProtocolRecorder() = default;
     ProtocolRecorder(Clock& clock, ProtocolSink& sink) : clock_(&clock), sink_(&sink) {}
 
+    // False when nothing is recorded, so callers can skip building what would be dropped.
+    bool enabled() const { return sink_ != nullptr; }
+
     // A consultation starts (a block left pending goes out as interrupted first).
     void begin(std::string_view title);
     void answered(AnsweredQuestion answer);

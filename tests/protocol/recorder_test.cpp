@@ -118,7 +118,7 @@ TEST_F(RecorderTest, InterruptedConsultationsKeepTheirAnswersAndSayWhy) {
         {"the program ended", [](ProtocolRecorder& r) { r.program_ended(); },
          "Заключение: нет, консультация прервана (работа программы завершена)\n"},
         {"another consultation began", [](ProtocolRecorder& r) { r.begin("ДРУГАЯ"); },
-         "Заключение: нет, консультация прервана (работа программы завершена)\n"},
+         "Заключение: нет, консультация прервана (начата другая консультация)\n"},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
