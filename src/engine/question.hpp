@@ -152,8 +152,29 @@ AnsweredQuestion answered_question(std::span<const QuestionScreen<Points>> scree
     return answered;
 }
 
+// Tells the protocol what an answer did: only answers that count are listed, so a question
+// shown again reports its last answer alone.
+template <class Points>
+void report_answer(ProtocolRecorder& protocol, std::span<const QuestionScreen<Points>> screens,
+                   std::size_t index, const AskedQuestion<Points>& asked) {
+    switch (asked.answer.flow) {
+        case Flow::repeat:
+            break;
+        case Flow::restart:
+            protocol.restarted();
+            break;
+        case Flow::main_menu:
+            protocol.left_for_menu(asked.line);
+            break;
+        case Flow::next:
+        case Flow::skip_next:
+            if (protocol.enabled()) protocol.answered(answered_question(screens, index, asked));
+            break;
+    }
+}
+
 // Runs the screens in order; `store(index, points)` receives each stored answer, `protocol`
-// each answer that counts (a question shown again reports only its last answer).
+// what each answer did.
 template <class Points>
 Outcome run_questions(Console& console, ProtocolRecorder& protocol,
                       std::span<const QuestionScreen<Points>> screens,
@@ -163,20 +184,7 @@ Outcome run_questions(Console& console, ProtocolRecorder& protocol,
         const AskedQuestion<Points> asked = run_question(console, screens[index]);
         const Answer<Points>& answer = asked.answer;
         if (answer.points) store(index, *answer.points);
-        switch (answer.flow) {
-            case Flow::repeat:
-                break;
-            case Flow::restart:
-                protocol.restarted();
-                break;
-            case Flow::main_menu:
-                protocol.left_for_menu(asked.line);
-                break;
-            case Flow::next:
-            case Flow::skip_next:
-                if (protocol.enabled()) protocol.answered(answered_question(screens, index, asked));
-                break;
-        }
+        report_answer(protocol, screens, index, asked);
         switch (answer.flow) {
             case Flow::next:
                 ++index;
