@@ -37,12 +37,16 @@ class ExpectedScreen : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ExpectedScreen, ShownCellForCell) {
     const std::filesystem::path path = kFolder / (GetParam() + ".screen");
+    const std::string text = read_all(path);
     ScreenFile expected;
     try {
-        expected = parse_screen_file(read_all(path));
+        expected = parse_screen_file(text);
     } catch (const ScreenFileError& error) {
         FAIL() << path.string() << ": " << error.what();
     }
+    // The browser tests rely on the legend order and the layout, not only on the cells.
+    EXPECT_EQ(format_screen_file(expected), text)
+        << path.string() << " is not laid out as screen_dump writes it";
     ShownState shown;
     try {
         shown = run_on_keys(expected.keys);
@@ -50,8 +54,9 @@ TEST_P(ExpectedScreen, ShownCellForCell) {
         FAIL() << error.what() << "; keys " << to_json_string(expected.keys);
     }
     const std::string diff = differences(expected.shown, shown);
-    EXPECT_TRUE(diff.empty()) << path.string() << " (" << expected.description << ", keys "
-                              << to_json_string(expected.keys) << ")\n"
+    EXPECT_TRUE(diff.empty()) << path.string() << "\n"
+                              << expected.description << "\n"
+                              << "keys: " << to_json_string(expected.keys) << "\n"
                               << diff;
 }
 
