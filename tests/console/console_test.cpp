@@ -117,6 +117,24 @@ TEST_F(ConsoleTest, CellsKeepTheColoursTheyWereWrittenIn) {
     expect_cursor(1, 1);
 }
 
+// Every foreground 0..31 (16 and up blinking) on every background 0..15 (taken modulo 8).
+TEST_F(ConsoleTest, EveryColourPairReachesTheCellsWritten) {
+    for (int foreground = 0; foreground <= 31; ++foreground) {
+        for (int background = 0; background <= 15; ++background) {
+            SCOPED_TRACE(::testing::Message()
+                         << "foreground " << foreground << ", background " << background);
+            console().set_colors(foreground, background, background);
+            console().move_to(5, 1);
+            console().print_line({U"x"});
+            const Cell written = console().screen().cell_at(5, 1);
+            EXPECT_EQ(written.fg, foreground % 16);
+            EXPECT_EQ(written.bg, background % 8);
+            EXPECT_EQ(written.blink, foreground >= 16);
+            EXPECT_EQ(console().border(), background);
+        }
+    }
+}
+
 TEST_F(ConsoleTest, ScrollingBlanksRow24InTheCurrentColours) {
     console().set_colors(7, 1, 1);
     console().move_to(24, 1);
