@@ -30,7 +30,7 @@ std::vector<int> run_table(std::span<const QuestionScreen<int>> questions, const
     harness.terminal.type(typed_lines(answers));
     std::vector<int> stored(questions.size(), 0);
     const Outcome outcome = run_questions<int>(
-        harness.console, questions,
+        harness.console, harness.protocol, questions,
         [&](std::size_t question, const int& points) { stored.at(question) = points; });
     EXPECT_EQ(outcome, Outcome::completed);
     return stored;
@@ -41,7 +41,8 @@ std::vector<int> run_compression(const Answers& answers) {
     harness.terminal.record_screens = false;
     harness.terminal.type(typed_lines(answers));
     CompressionPoints points{};
-    EXPECT_EQ(ask_compression_questions(harness.console, points), Outcome::completed);
+    EXPECT_EQ(ask_compression_questions(harness.console, harness.protocol, points),
+              Outcome::completed);
     return {points.begin(), points.end()};
 }
 
@@ -123,7 +124,7 @@ TEST(OptionPoints, EachStrokeItemFeedsItsOwnColumn) {
         harness.terminal.record_screens = false;
         harness.terminal.type(typed_lines(yes_on_one_item(item)));
         StrokePoints points{};
-        ASSERT_EQ(ask_stroke_items(harness.console, points), Outcome::completed);
+        ASSERT_EQ(ask_stroke_items(harness.console, harness.protocol, points), Outcome::completed);
         EXPECT_EQ(haemorrhagic_sum(points), asked.haemorrhagic);
         EXPECT_EQ(ischaemic_sum(points), asked.ischaemic);
     }
