@@ -4,9 +4,19 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
 import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
+import { differences, readPage } from './page-screen.mjs';
 import { PHONE_LANDSCAPE, PHONE_PORTRAIT, tapKeys } from './phone.mjs';
+import { readScreenFiles } from './screen-file.mjs';
 import { heardTones, installAudioRecorder } from './support/audio-record.mjs';
+
+const screenFolder =
+  process.env.VELDORAN_SCREENS ?? path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'screens');
+// A consultation to its verdict: the files on its way, each reached by the keys before it.
+const VERDICT = 'consciousness_verdict_stunning';
 
 const UNIT = 1 / (18.2 * 32);
 
@@ -48,6 +58,25 @@ describe('the page on a phone', () => {
 
   after(async () => {
     await browser?.close();
+  });
+
+  it('answers a consultation to its verdict through the keypad alone, as the expected screens show', async () => {
+    const screens = await readScreenFiles(screenFolder);
+    const verdict = screens.find((screen) => screen.name === VERDICT);
+    assert.ok(verdict, `${VERDICT}.screen in ${screenFolder}`);
+    const onTheWay = screens
+      .filter((screen) => verdict.keys.startsWith(screen.keys))
+      .sort((a, b) => a.keys.length - b.keys.length);
+    assert.ok(onTheWay.length >= 5, `screens on the way: ${onTheWay.map((screen) => screen.name)}`);
+    const page = await openOn(browser, PHONE_LANDSCAPE);
+    let typed = '';
+    for (const screen of onTheWay) {
+      await tapKeys(page, screen.keys.slice(typed.length));
+      typed = screen.keys;
+      const found = differences(await readPage(page), screen);
+      assert.deepEqual(found, [], `${screen.name}.screen differs:\n${found.join('\n')}`);
+    }
+    await page.close();
   });
 
   it('in landscape shows the whole grid beside the keypad, cells at least 10 px high', async () => {
