@@ -8,6 +8,7 @@
 #include "app/program.hpp"
 #include "browser/browser_ports.hpp"
 #include "browser/page_bridge.hpp"
+#include "browser/page_protocol.hpp"
 #include "console/console.hpp"
 
 namespace {
@@ -28,10 +29,13 @@ int main() {
     BrowserTones tones;
     InstantLauncher launcher;
     Console console(terminal, tones, launcher, page_environment);
+    PageClock clock;
+    PageProtocol blocks;
+    ProtocolRecorder protocol(clock, blocks);
     int status = 0;
     std::string failure;
     try {
-        run_program(console);
+        run_program(console, protocol);
     } catch (const ProgramEnd& end) {
         status = end.status;
     } catch (const std::exception& error) {

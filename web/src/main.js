@@ -6,6 +6,7 @@ import createProgram from 'veldoran-program';
 
 import { AudioTonePort } from './audio-tone-port.js';
 import { offerInstall } from './installable.js';
+import { createProtocolCopy } from './protocol-copy.js';
 import { KeyQueue } from './key-queue.js';
 import { listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
@@ -72,7 +73,8 @@ async function openPage() {
     },
   });
   const touch = window.matchMedia('(pointer: coarse)').matches;
-  arrangePage({
+  const protocol = createProtocolCopy({ document, navigator });
+  const { switches } = arrangePage({
     document,
     window,
     area,
@@ -85,6 +87,7 @@ async function openPage() {
     },
     touch,
   });
+  switches.append(protocol.button);
   fitToWindow(terminal, area, grid);
   // Sound may start only from a key or a tap; the tones keep their time until then.
   const tones = new AudioTonePort();
@@ -120,6 +123,7 @@ async function openPage() {
       screen: { present },
       keys,
       tones,
+      onProtocol: (block) => protocol.offer(block),
       onEnd: (status, failure) => {
         state.running = false;
         state.status = status;
@@ -136,7 +140,8 @@ async function openPage() {
     keyTime ??= time;
     keys.push(code);
   };
-  listenToKeyboard(window, sendKey, () => state.running);
+  // While the protocol shows for copying by hand, keys (Ctrl+C above all) are its own.
+  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing);
   restart.addEventListener('click', () => {
     screen.reset();
     area.style.backgroundColor = cssColour(0);

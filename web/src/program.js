@@ -2,8 +2,9 @@
 // new run starts from nothing, as the terminal program does.
 
 // `screen.present`, `keys.next/discard`, `tones.enqueue/playedOut` are the ports;
+// `onProtocol(block)` gets each consultation's finished protocol block;
 // `onEnd(status, failure)` is called once the program has ended, however it ended.
-export async function startProgram(createProgram, { screen, keys, tones, onEnd }) {
+export async function startProgram(createProgram, { screen, keys, tones, onProtocol, onEnd }) {
   let ended = false;
   const end = (status, failure) => {
     if (ended) return;
@@ -16,6 +17,7 @@ export async function startProgram(createProgram, { screen, keys, tones, onEnd }
     nextKey: () => keys.next(),
     discardKeys: () => keys.discard(),
     tones,
+    protocol: (block) => onProtocol(block),
     ended: end,
   };
   try {

@@ -1,0 +1,73 @@
+// "Копировать протокол": the last consultation's protocol block to the clipboard. Where the
+// page may not write there (file://, a browser that asks first), the block shows selected in a
+// window of its own, ready to copy by hand. Nothing is kept beyond the page or sent anywhere.
+
+export const COPY_LABEL = 'Копировать протокол';
+const COPIED_LABEL = 'Протокол скопирован';
+const COPIED_SHOWN_MS = 2000;
+
+function fallbackDialog(document) {
+  const dialog = document.createElement('dialog');
+  dialog.className = 'protocol';
+  dialog.setAttribute('aria-label', 'Протокол консультации');
+  const note = document.createElement('p');
+  note.textContent = 'Скопировать в буфер обмена не удалось: текст выделен, скопируйте его сами.';
+  const text = document.createElement('textarea');
+  text.readOnly = true;
+  text.spellcheck = false;
+  // The text is there to be selected, not typed into: no soft keyboard.
+  text.setAttribute('inputmode', 'none');
+  const close = document.createElement('button');
+  close.type = 'button';
+  close.textContent = 'Закрыть';
+  close.addEventListener('click', () => dialog.close());
+  dialog.append(note, text, close);
+  document.body.append(dialog);
+  return { dialog, text };
+}
+
+// Builds the button (hidden until the first block comes). `offer(block)` makes `block` the one
+// to copy; `showing` is true while the fallback window is open, when keys belong to it.
+export function createProtocolCopy({ document, navigator }) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'protocol-copy';
+  button.textContent = COPY_LABEL;
+  button.hidden = true;
+  const fallback = fallbackDialog(document);
+  let block = '';
+  let labelTimer = null;
+
+  const copied = () => {
+    button.textContent = COPIED_LABEL;
+    clearTimeout(labelTimer);
+    labelTimer = setTimeout(() => (button.textContent = COPY_LABEL), COPIED_SHOWN_MS);
+  };
+  const showSelected = () => {
+    fallback.text.value = block;
+    fallback.dialog.showModal();
+    fallback.text.focus();
+    fallback.text.select();
+  };
+
+  button.addEventListener('pointerdown', (event) => event.preventDefault());
+  button.addEventListener('click', async () => {
+    try {
+      await navigator.clipboard.writeText(block);
+      copied();
+    } catch {
+      showSelected();
+    }
+  });
+
+  return {
+    button,
+    offer(text) {
+      block = text;
+      button.hidden = false;
+    },
+    get showing() {
+      return fallback.dialog.open;
+    },
+  };
+}
