@@ -33,7 +33,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "Four consultations (hospitalisation profile, depression of consciousness,"
     "compression of the brain, type of stroke) each ask a fixed sequence of"
     "numbered questions and show one verdict."
-    "All texts are in Russian; the program reads and writes no files.")
+    "All texts are in Russian; the program writes no files unless asked for a"
+    "protocol of each consultation for the medical record.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

@@ -12,6 +12,7 @@
 #include "console/tone_queue.hpp"
 #include "platform/locale_setup.hpp"
 #include "platform/process/posix_launcher.hpp"
+#include "platform/protocol/command_line.hpp"
 #include "platform/terminal/ncurses_terminal.hpp"
 #include "platform/terminal/terminal_check.hpp"
 #include "platform/tone_sink_factory.hpp"
@@ -38,9 +39,11 @@ std::wstring widen(const std::string& text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace veldoran;
     select_locale();
+    CommandLine command_line;
+    if (const std::optional<int> status = command_line.start(argc, argv)) return *status;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         report(L"программе нужен терминал: стандартный ввод и вывод должны быть терминалом");
         return kNotATerminal;
@@ -59,7 +62,7 @@ int main() {
         NcursesTerminal terminal;
         Console console(terminal, tones, launcher, environment_variable);
         try {
-            run_program(console);
+            run_program(console, command_line.recorder());
         } catch (const ProgramEnd& programEnd) {
             end = programEnd;
         } catch (const std::exception& error) {
@@ -69,6 +72,7 @@ int main() {
     }
     // The terminal is restored by now, so a message or a signal's default action is safe.
     if (!failure.empty()) report(L"внутренняя ошибка: " + widen(failure));
+    end.status = command_line.finish(end.status);
     if (end.signal != 0) {
         std::signal(end.signal, SIG_DFL);
         std::raise(end.signal);

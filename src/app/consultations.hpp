@@ -6,12 +6,13 @@
 
 #include "console/console.hpp"
 #include "engine/step.hpp"
+#include "protocol/recorder.hpp"
 
 namespace veldoran {
 
 struct Consultation {
     std::string_view menu_label;  // shown after its number, "N- "
-    Step (*run)(Console& console);
+    Step (*run)(Console& console, ProtocolRecorder& protocol);
 };
 
 // In menu order: item N runs entry N-1.

@@ -20,14 +20,19 @@ Console::Console(Terminal& terminal, ToneOutput& tones, ProcessLauncher& launche
       launcher_(launcher),
       environment_(std::move(environment)) {}
 
+Cell Console::blank_cell() const {
+    return Cell{U' ', static_cast<std::uint8_t>(foreground_),
+                static_cast<std::uint8_t>(background_), blink_};
+}
+
 void Console::clear_screen() {
-    const Cell blank{U' ', static_cast<std::uint8_t>(foreground_),
-                     static_cast<std::uint8_t>(background_), blink_};
+    const Cell blank = blank_cell();
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) screen_.cell_at(row, column) = blank;
     }
     row_ = 1;
     column_ = 1;
+    last_answer_.clear();
 }
 
 void Console::set_colors(int foreground, int background, int border) {
@@ -62,11 +67,14 @@ std::u32string Console::repeat_glyph(int count, int code) {
     return std::u32string(static_cast<std::size_t>(count), cp866_to_unicode(code));
 }
 
+void Console::end_if_break_marked() {
+    if (!break_marked_) return;
+    terminal_.discard_pending_keys();
+    end_program();
+}
+
 void Console::write_text(std::u32string_view text) {
-    if (break_marked_) {
-        terminal_.discard_pending_keys();
-        end_program();
-    }
+    end_if_break_marked();
     if (column_ - 1 + static_cast<int>(text.size()) > kColumns) end_line();
     for (const char32_t ch : text) put_char(ch);
 }
@@ -101,9 +109,12 @@ void Console::scroll_window() {
             screen_.cell_at(row, column) = screen_.cell_at(row + 1, column);
         }
     }
-    const Cell blank{U' ', static_cast<std::uint8_t>(foreground_),
-                     static_cast<std::uint8_t>(background_), blink_};
+    const Cell blank = blank_cell();
     for (int column = 1; column <= kColumns; ++column) screen_.cell_at(kScrollRows, column) = blank;
+    // A character scrolled off the top keeps a row below 1, so the list stays one per character.
+    for (auto& [row, column] : last_answer_) {
+        if (row <= kScrollRows) --row;
+    }
 }
 
 void Console::print_line(std::initializer_list<std::u32string_view> texts) {
@@ -118,11 +129,13 @@ std::string Console::read_line(std::string_view prompt) {
     const bool was_visible = cursor_visible_;
     cursor_visible_ = true;
     std::string line;
+    last_answer_.clear();
     for (Key key = next_key(); key.kind != KeyKind::Enter; key = next_key()) {
         switch (key.kind) {
             case KeyKind::Character:
                 if (line.size() < kMaxLineLength) {
                     line.push_back(key.ch);
+                    last_answer_.emplace_back(row_, column_);
                     put_char(static_cast<char32_t>(key.ch));
                 }
                 break;
@@ -148,14 +161,22 @@ std::string Console::read_line(std::string_view prompt) {
 void Console::erase_last(std::string& line) {
     if (line.empty()) return;
     line.pop_back();
+    last_answer_.pop_back();
     if (column_ > 1) {
         --column_;
     } else if (row_ > 1) {
         --row_;
         column_ = kColumns;
     }
-    screen_.cell_at(row_, column_) = Cell{U' ', static_cast<std::uint8_t>(foreground_),
-                                          static_cast<std::uint8_t>(background_), blink_};
+    screen_.cell_at(row_, column_) = blank_cell();
+}
+
+void Console::blank_last_answer() {
+    end_if_break_marked();
+    for (const auto& [row, column] : last_answer_) {
+        if (row >= 1) screen_.cell_at(row, column) = blank_cell();
+    }
+    last_answer_.clear();
 }
 
 std::int16_t Console::ask_choice(std::string_view prompt) {

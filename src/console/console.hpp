@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/ports.hpp"
 #include "console/screen.hpp"
@@ -55,6 +57,10 @@ class Console {
     // Writes `prompt` and "? ", edits one line, ends it; returns the typed characters.
     std::string read_line(std::string_view prompt);
     std::int16_t ask_choice(std::string_view prompt);
+    // Blanks, in the current colours, the characters the last `read_line` left on the screen
+    // (after its editing, wherever scrolling has moved them), so no screen shows an answer
+    // that was not typed to it. The cursor stays.
+    void blank_last_answer();
 
     void beep();
     void play_tone(int frequency_hz, double duration_ticks);
@@ -75,8 +81,11 @@ class Console {
 
   private:
     [[noreturn]] void error_report(int error, ErrorSite site);
+    // A break pressed earlier ends the program before the next change to the screen.
+    void end_if_break_marked();
     void put_char(char32_t ch);  // one cell at the cursor, ending the line after column 80
     void erase_last(std::string& line);
+    Cell blank_cell() const;
     void scroll_window();
     void show();
     Key next_key();
@@ -95,6 +104,8 @@ class Console {
     bool blink_ = false;
     int border_ = 0;
     bool break_marked_ = false;
+    // Where the characters of the last typed line stand now, one position per character.
+    std::vector<std::pair<int, int>> last_answer_;
 };
 
 // Choice n in 1..steps.size() selects steps[n-1]; any other choice selects nothing.

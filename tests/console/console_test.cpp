@@ -117,6 +117,24 @@ TEST_F(ConsoleTest, CellsKeepTheColoursTheyWereWrittenIn) {
     expect_cursor(1, 1);
 }
 
+// Every foreground 0..31 (16 and up blinking) on every background 0..15 (taken modulo 8).
+TEST_F(ConsoleTest, EveryColourPairReachesTheCellsWritten) {
+    for (int foreground = 0; foreground <= 31; ++foreground) {
+        for (int background = 0; background <= 15; ++background) {
+            SCOPED_TRACE(::testing::Message()
+                         << "foreground " << foreground << ", background " << background);
+            console().set_colors(foreground, background, background);
+            console().move_to(5, 1);
+            console().print_line({U"x"});
+            const Cell written = console().screen().cell_at(5, 1);
+            EXPECT_EQ(written.fg, foreground % 16);
+            EXPECT_EQ(written.bg, background % 8);
+            EXPECT_EQ(written.blink, foreground >= 16);
+            EXPECT_EQ(console().border(), background);
+        }
+    }
+}
+
 TEST_F(ConsoleTest, ScrollingBlanksRow24InTheCurrentColours) {
     console().set_colors(7, 1, 1);
     console().move_to(24, 1);
@@ -227,6 +245,74 @@ TEST_F(ConsoleTest, ReadLineShowsAHiddenCursorOnlyWhileTyping) {
     harness_.terminal.type("\r");
     (void)console().read_line("");
     EXPECT_FALSE(console().cursor_visible());
+}
+
+// --- blanking the last answer -----------------------------------------------------------------
+
+TEST_F(ConsoleTest, BlankingTheLastAnswerErasesOnlyWhatTheEditedLineLeft) {
+    struct Typing {
+        const char* name;
+        int row;
+        int column;
+        std::string keys;
+        int first_row;  // of the first typed character; the rest follow it
+        int first_column;
+    };
+    const Typing cases[] = {
+        {"a short answer", 22, 2, "4\r", 22, 5},
+        {"an answer shortened by backspace", 22, 2, "123\b\b\r", 22, 5},
+        {"an answer wrapped to the next row", 10, 70, "abcdefghijk\r", 10, 73},
+    };
+    for (const Typing& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness fresh;
+        fresh.console.set_colors(7, 1, 1);
+        fresh.console.move_to(c.row, c.column);
+        fresh.terminal.type(c.keys);
+        const std::string line = fresh.console.read_line("P");
+        fresh.console.set_colors(15, 4, 1);
+        const Screen before = fresh.console.screen();
+        const int cursor_row = fresh.console.cursor_row();
+        const int cursor_column = fresh.console.cursor_column();
+        fresh.console.blank_last_answer();
+        Screen expected = before;
+        int row = c.first_row;
+        int column = c.first_column;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            expected.cell_at(row, column) = Cell{U' ', 15, 4, false};
+            if (++column > kColumns) {
+                column = 1;
+                ++row;
+            }
+        }
+        EXPECT_NE(before, expected);
+        EXPECT_EQ(fresh.console.screen(), expected);
+        EXPECT_EQ(fresh.console.cursor_row(), cursor_row);
+        EXPECT_EQ(fresh.console.cursor_column(), cursor_column);
+    }
+}
+
+TEST_F(ConsoleTest, BlankingFollowsAnAnswerThatScrolledTheScreen) {
+    console().move_to(24, 70);
+    harness_.terminal.type(std::string(15, '7') + "\r");
+    (void)console().read_line("");
+    // Columns 72..80 and 1..6 of the next row held the line; two scrolls moved both up by two.
+    EXPECT_EQ(text(22, 70, 80), "? 777777777");
+    console().blank_last_answer();
+    EXPECT_EQ(text(22, 70, 80), "?          ");
+    EXPECT_EQ(text(23, 1, 8), std::string(8, ' '));
+    expect_cursor(24, 1);
+}
+
+TEST_F(ConsoleTest, BlankingHappensOnceAndNotAfterAClearedScreen) {
+    console().move_to(22, 2);
+    harness_.terminal.type("55\r");
+    (void)console().read_line("P");
+    console().clear_screen();
+    console().move_to(22, 5);
+    console().print_line({text_of("XY")});
+    console().blank_last_answer();
+    EXPECT_EQ(text(22, 5, 6), "XY");
 }
 
 // --- breaks, errors and the interpreter -------------------------------------------------------

@@ -59,7 +59,8 @@ CompressionPoints stored_points(const Answers& answers) {
     Harness harness;
     harness.terminal.type(typed_lines(answers));
     CompressionPoints points{};
-    EXPECT_EQ(ask_compression_questions(harness.console, points), Outcome::completed);
+    EXPECT_EQ(ask_compression_questions(harness.console, harness.protocol, points),
+              Outcome::completed);
     return points;
 }
 

@@ -106,19 +106,30 @@ TEST(ConsciousnessScale, ResultScreenKeepsQuestionThreeAroundTheFrame) {
 
 // Question 2 blanks the answer field, question 3 does not: what was typed before stays
 // right after the "? " until the new typing covers it, a hidden answer included.
-TEST(ConsciousnessScale, AnswerFieldBlankedOnlyByQuestionTwo) {
+// Question 3 has no answer blanks of its own, yet neither the 22 typed at question 2 nor the 6
+// that showed it again stands behind its prompt, where a bare Enter would seem to answer it.
+TEST(ConsciousnessScale, NoPromptShowsAnAnswerTypedBefore) {
     const Session session(kMenuItem, std::vector<std::string>{"1", "7", "22", "6", "3"});
     const std::span<const Screen> screens = session.consultation_screens();
     ASSERT_EQ(screens.size(), 6u);  // question 1, 2, 2 again, 3, 3 again, verdict
     const std::string prompt = "Выбери нужную цифру и введи ENTER? ";
-    EXPECT_EQ(cells(screens[0], 22), row_of({{2, prompt}}));
-    EXPECT_EQ(cells(screens[1], 22), row_of({{2, prompt}}));
-    EXPECT_EQ(cells(screens[2], 22), row_of({{2, prompt}}));
-    EXPECT_EQ(cells(screens[3], 22), row_of({{2, prompt + "22"}}));
-    EXPECT_EQ(cells(screens[4], 22), row_of({{2, prompt + "62"}}));
+    for (std::size_t k = 0; k < 5; ++k) {
+        SCOPED_TRACE("screen " + std::to_string(k));
+        EXPECT_EQ(cells(screens[k], 22), row_of({{2, prompt}}));
+    }
     EXPECT_EQ(screens[1], screens[2]);
+    EXPECT_EQ(screens[3], screens[4]);
     EXPECT_EQ(cells(screens[3], 7, 28, 57), "    Словесные ответы          ");
     expect_verdict(session, "ЭТО ОГЛУШЕНИЕ", 33);  // 4 + 6 (22 counts as option 1) + 3
+}
+
+// The road the mend is for: 2 and 4 once left "? 4" on question 3, where Enter gives a sopor.
+TEST(ConsciousnessScale, EnterAloneOnQuestionThreeIsSeenAsWhatItIs) {
+    const Session session(kMenuItem, std::vector<std::string>{"2", "4", ""});
+    const std::span<const Screen> screens = session.consultation_screens();
+    ASSERT_EQ(screens.size(), 4u);
+    EXPECT_EQ(cells(screens[2], 22, 36, 40), "     ");
+    expect_verdict(session, "ЭТО СОПОР", 35);  // 3 + 3 + 5
 }
 
 // Each question covers all of the previous one, whichever way it was reached.

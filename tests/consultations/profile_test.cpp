@@ -128,31 +128,19 @@ TEST(HospitalisationProfile, HiddenAnswerOnQuestionOneShowsTheIntroductionAgain)
 // Row 22 at each prompt: the answer field erases what was typed before, except on questions
 // 1 (the screen was cleared) and 4 (no field), where the answer to question 3 stays behind
 // the prompt, and so does a hidden answer typed there.
-TEST(HospitalisationProfile, AnswerFieldAtEachPrompt) {
-    const Session session =
-        profile_session({"1", "7", "1         99", "3", "11", "4", "1", "1", "1", "1"});
+// Questions 1 and 4 blank no answer field and questions 2 and 3 only 10 and 11 cells, yet no
+// prompt shows anything typed before it: not the 3 on question 4, nor the end of a long answer.
+TEST(HospitalisationProfile, NoPromptShowsAnAnswerTypedBefore) {
+    const Session session = profile_session(
+        {"1", "7          12345678901", "1         99", "3", "11", "4", "1", "1", "1", "1"});
     const std::span<const Screen> screens = session.consultation_screens();
-    struct Field {
-        const char* question;
-        std::string row;
-    };
-    const std::vector<Field> fields = {
-        {"question 1", row_of({{2, kPrompt}})},
-        {"question 2", row_of({{2, kPrompt}})},
-        {"question 2 again", row_of({{2, kPrompt}})},
-        {"question 3: 11 blanks leave the end of a 12-character answer",
-         row_of({{2, kPrompt}, {47, "99"}})},
-        {"question 4", row_of({{2, kPrompt + "3"}, {47, "99"}})},
-        {"question 4 again", row_of({{2, kPrompt + "11"}, {47, "99"}})},
-        {"question 5", row_of({{2, kPrompt}})},
-        {"question 6", row_of({{2, kPrompt}})},
-        {"question 7", row_of({{2, kPrompt}})},
-        {"question 8", row_of({{2, kPrompt}})},
-    };
-    ASSERT_EQ(screens.size(), fields.size() + 2);  // and the introduction and the verdict
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        SCOPED_TRACE(fields[k].question);
-        EXPECT_EQ(cells(screens[k + 1], 22), fields[k].row);
+    const char* const questions[] = {
+        "question 1",       "question 2", "question 2 again", "question 3", "question 4",
+        "question 4 again", "question 5", "question 6",       "question 7", "question 8"};
+    ASSERT_EQ(screens.size(), std::size(questions) + 2);  // and the introduction and the verdict
+    for (std::size_t k = 0; k < std::size(questions); ++k) {
+        SCOPED_TRACE(questions[k]);
+        EXPECT_EQ(cells(screens[k + 1], 22), row_of({{2, kPrompt}}));
     }
 }
 

@@ -133,7 +133,7 @@ TEST(StrokeType, LargerColumnDecidesAndEqualColumnsAreHaemorrhagic) {
         Harness direct;
         direct.terminal.type(typed_lines(c.answers));
         StrokePoints points{};
-        EXPECT_EQ(ask_stroke_items(direct.console, points), Outcome::completed);
+        EXPECT_EQ(ask_stroke_items(direct.console, direct.protocol, points), Outcome::completed);
         EXPECT_EQ(haemorrhagic_sum(points), c.haemorrhagic);
         EXPECT_EQ(ischaemic_sum(points), c.ischaemic);
 

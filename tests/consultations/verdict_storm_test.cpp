@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "consultations/expected_points.hpp"
 #include "support/fakes.hpp"
 
 namespace veldoran::testing {
@@ -108,16 +109,12 @@ class Planner {
 
 // Consciousness-depression scale.
 Plan plan_scale(Planner& planner) {
-    constexpr std::array<std::array<int, 6>, 3> kPoints{
-        {{4, 3, 2, 1}, {6, 5, 4, 3, 2, 1}, {5, 4, 3, 2, 1}}};
-    constexpr std::array<int, 3> kOptions{4, 6, 5};
+    const expected::OptionPoints& kPoints = expected::kConsciousnessPoints;
     std::array<int, 3> points{};
-    for (std::size_t question = 0; question < 3;) {
-        const int options = kOptions[question];
-        const std::span<const int> option_points(kPoints[question].data(),
-                                                 static_cast<std::size_t>(options));
+    for (std::size_t question = 0; question < kPoints.size();) {
+        const int options = static_cast<int>(kPoints[question].size());
         const int choice = planner.chance(5) ? planner.type_number(options + 1)
-                                             : planner.choose(option_points, 15);
+                                             : planner.choose(kPoints[question], 15);
         if (choice == options + 1) {
             if (question == 0) points = {};  // starts again; questions 2 and 3 repeat themselves
             continue;
@@ -136,17 +133,8 @@ Plan plan_scale(Planner& planner) {
 
 // Hospitalisation profile.
 Plan plan_profile(Planner& planner) {
-    const std::array<std::vector<int>, 8> kPoints{{
-        {30, 24, 18, 12, 6, 0},
-        {0, 3, 6, 9, 12, 15},
-        {30, 25, 20, 15, 10, 5, 0},
-        {2, 4, 6, 8, 10, 12, 14, 16, 18, 0},
-        {9, 6, 3, 0},
-        {0, 3, 6, 9, 12},
-        {1, 2, 3, 4, 5, 6, 7, 8, 9, 0},
-        {0, 3, 6, 9, 12},
-    }};
-    std::array<int, 8> points{};
+    const expected::OptionPoints& kPoints = expected::kProfilePoints;
+    std::vector<int> points(kPoints.size());
     planner.any_line();  // the introduction
     for (std::size_t question = 0; question < kPoints.size();) {
         const int options = static_cast<int>(kPoints[question].size());
@@ -162,70 +150,36 @@ Plan plan_profile(Planner& planner) {
     }
     int total = 0;
     for (const int value : points) total += value;
-    return planner.finish(total >= 62
+    return planner.finish(total >= expected::kNeurosurgeryFrom
                               ? "НЕОБХОДИМА ГОСПИТАЛИЗАЦИЯ В НЕЙРОХИРУРГИЧЕСКИЙ СТАЦИОНАР"
                               : "НЕОБХОДИМА ГОСПИТАЛИЗАЦИЯ В СТАЦИОНАР С ИНТЕНСИВНОЙ ТЕРАПИЕЙ");
 }
 
 // Brain compression: any answer that is not an option leaves for the menu.
 Plan plan_compression(Planner& planner) {
-    const std::array<std::vector<int>, 21> kPoints{{
-        {1, 3, -3, -1},
-        {2, -1, -8, 0},
-        {-7, 0},
-        {3, 0, -2, -5, -8},
-        {1, -2},
-        {1, -10},
-        {1, -2, -9},
-        {-6, -3, -10},
-        {0, -2, 3, 1, -6, -3, -3},
-        {-9, 0},
-        {1, -5, -4, 2, -7, -2, 4},
-        {3, 0, 0, -1, -6, -2, 0},
-        {-2, -3, -5, 0},
-        {1, -6, -5},
-        {0, -6, -3, -10},
-        {-7, 0},
-        {-4, 0},
-        {-2, -3, 0},
-        {-6, -1, 1, 3},
-        {-3, -7, 0},
-        {-1, -6, 0},
-    }};
     planner.any_line();  // the introduction
     int total = 0;
-    for (const std::vector<int>& options : kPoints) {
+    for (const std::vector<int>& options : expected::kCompressionPoints) {
         // Leaving is rare enough that most runs reach the verdict.
         const int count = static_cast<int>(options.size());
         const int choice = planner.choose(options, 3);
         if (choice < 1 || choice > count) return planner.finish(std::nullopt);
         total += options[static_cast<std::size_t>(choice - 1)];
     }
-    if (total < -13) return planner.finish("ЕСТЬ СДАВЛЕНИЕ МОЗГА");
-    if (total > 13) return planner.finish("ОТСУТСТВУЕТ СДАВЛЕНИЕ МОЗГА");
+    if (total < expected::kCompressionBelow) return planner.finish("ЕСТЬ СДАВЛЕНИЕ МОЗГА");
+    if (total > expected::kNoCompressionAbove) return planner.finish("ОТСУТСТВУЕТ СДАВЛЕНИЕ МОЗГА");
     return planner.finish("НЕЯСНАЯ КЛИНИЧЕСКАЯ СИТУАЦИЯ");
 }
 
 // Stroke type: yes/no items into two columns; four gates decide whether the next item is
 // asked.
 Plan plan_stroke(Planner& planner) {
-    struct Item {
-        int haemorrhagic;
-        int ischaemic;
-        int gate_skips_on;  // gates: the choice that skips the next item; 0 for scoring items
-    };
-    constexpr std::array<Item, 34> kItems{{
-        {0, 3, 0},  {2, 0, 0},  {5, 0, 0},  {0, 5, 0}, {2, 0, 0}, {3, 0, 0},  {5, 0, 0},
-        {3, 0, 0},  {0, 3, 0},  {2, 0, 0},  {0, 0, 1}, {3, 0, 0}, {10, 0, 0}, {10, 0, 0},
-        {10, 0, 0}, {0, 0, 2},  {0, 5, 0},  {6, 0, 0}, {0, 0, 1}, {3, 0, 0},  {2, 0, 0},
-        {0, 0, 2},  {0, 10, 0}, {0, 10, 0}, {5, 0, 0}, {2, 0, 0}, {3, 0, 0},  {0, 4, 0},
-        {0, 10, 0}, {4, 0, 0},  {0, 5, 0},  {0, 3, 0}, {0, 5, 0}, {20, 0, 0},
-    }};
+    const auto& kItems = expected::kStrokeItems;
     planner.any_line();  // the introduction
     int haemorrhagic = 0;
     int ischaemic = 0;
     for (std::size_t item = 0; item < kItems.size(); ++item) {
-        const Item& asked = kItems[item];
+        const expected::StrokeItem& asked = kItems[item];
         // Mostly yes or no; 3 (back to the menu) now and then.
         const std::array<int, 2> yes_no{asked.haemorrhagic - asked.ischaemic, 0};
         const int choice = planner.chance(1) ? planner.type_number(3) : planner.choose(yes_no, 10);

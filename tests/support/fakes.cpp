@@ -50,7 +50,7 @@ Harness::Harness()
 
 std::optional<ProgramEnd> Harness::run_program() {
     try {
-        veldoran::run_program(console);
+        veldoran::run_program(console, protocol);
     } catch (const ProgramEnd& end) {
         return end;
     } catch (const ScriptExhausted&) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "protocol/recorder.hpp"
 
 namespace veldoran::testing {
 
@@ -69,6 +70,7 @@ struct Harness {
     RecordingLauncher launcher;
     std::map<std::string, std::string> environment;
     Console console;
+    ProtocolRecorder protocol;  // records nothing unless a test gives it a clock and a sink
 
     // Runs the program from its start screen until it ends or the script runs out;
     // returns the end, if the program reached one.

@@ -138,6 +138,8 @@ const std::vector<QuestionScreen<int>> kQuestions{
              {22, 2, blanks(58)},
          },
      .prompt = {23, 2},
+     // The two sub-headings are not part of the question's name.
+     .label = "Ширина зрачков",
      .options = options_with({0, -2, 3, 1, -6, -3, -3}),
      .other = kLeave},
     // 10
@@ -366,10 +368,11 @@ void show_compression_intro(Console& console) {
     show_intro(console, compression_intro());
 }
 
-Outcome ask_compression_questions(Console& console, CompressionPoints& compression_points) {
-    return run_questions<int>(console, kQuestions, [&](std::size_t question, const int& points) {
-        compression_points[question] = points;
-    });
+Outcome ask_compression_questions(Console& console, ProtocolRecorder& protocol,
+                                  CompressionPoints& compression_points) {
+    return run_questions<int>(
+        console, protocol, kQuestions,
+        [&](std::size_t question, const int& points) { compression_points[question] = points; });
 }
 
 int compression_total(const CompressionPoints& compression_points) {
@@ -382,19 +385,40 @@ CompressionVerdict compression_verdict(int compression_total) {
     return CompressionVerdict::unclear;
 }
 
-Step show_compression_verdict(Console& console, const CompressionPoints& compression_points) {
-    const ResultScreen result{.header = kHeader, .writes = {}, .frame = kVerdictBox};
-    return show_result(console, result,
-                       verdict_lines(compression_verdict(compression_total(compression_points))));
+// The rule the verdict followed, as the protocol states it.
+std::string compression_rule(CompressionVerdict verdict) {
+    const std::string thresholds = "пороги " + std::to_string(kCompressionBelow) + " и " +
+                                   std::to_string(kNoCompressionAbove) + ": ";
+    switch (verdict) {
+        case CompressionVerdict::present:
+            return thresholds + "меньше " + std::to_string(kCompressionBelow);
+        case CompressionVerdict::absent:
+            return thresholds + "больше " + std::to_string(kNoCompressionAbove);
+        case CompressionVerdict::unclear:
+            break;
+    }
+    return thresholds + "от " + std::to_string(kCompressionBelow) + " до " +
+           std::to_string(kNoCompressionAbove);
 }
 
-Step run_compression_check(Console& console) {
+Step show_compression_verdict(Console& console, ProtocolRecorder& protocol,
+                              const CompressionPoints& compression_points) {
+    const ResultScreen result{.header = kHeader, .writes = {}, .frame = kVerdictBox};
+    const int total = compression_total(compression_points);
+    const CompressionVerdict verdict = compression_verdict(total);
+    protocol.completed({{"", total}}, compression_rule(verdict),
+                       verdict_text(verdict_lines(verdict)));
+    return show_result(console, result, verdict_lines(verdict));
+}
+
+Step run_compression_check(Console& console, ProtocolRecorder& protocol) {
+    protocol.begin(kHeader.title);
     CompressionPoints compression_points{};
     show_compression_intro(console);
-    if (ask_compression_questions(console, compression_points) != Outcome::completed) {
+    if (ask_compression_questions(console, protocol, compression_points) != Outcome::completed) {
         return Step::main_menu;
     }
-    return show_compression_verdict(console, compression_points);
+    return show_compression_verdict(console, protocol, compression_points);
 }
 
 }  // namespace veldoran

@@ -48,12 +48,14 @@ const IntroScreen& compression_intro();
 
 void show_compression_intro(Console& console);
 // Asks the 21 questions, storing each chosen option's points; `main_menu` if the user left.
-Outcome ask_compression_questions(Console& console, CompressionPoints& compression_points);
+Outcome ask_compression_questions(Console& console, ProtocolRecorder& protocol,
+                                  CompressionPoints& compression_points);
 
 int compression_total(const CompressionPoints& compression_points);
 CompressionVerdict compression_verdict(int compression_total);
-Step show_compression_verdict(Console& console, const CompressionPoints& compression_points);
+Step show_compression_verdict(Console& console, ProtocolRecorder& protocol,
+                              const CompressionPoints& compression_points);
 
-Step run_compression_check(Console& console);
+Step run_compression_check(Console& console, ProtocolRecorder& protocol);
 
 }  // namespace veldoran

@@ -77,26 +77,27 @@ const ResultScreen kResult{
 
 struct Band {
     int lowest_total;
+    std::string_view totals;  // as the protocol names the band
     ScreenWrite verdict;
 };
 
 // From the highest total down; a total belongs to the first band it reaches.
 const std::array<Band, 5> kBands{{
-    {15, {12, 31, "ЭТО ЯСНОЕ СОЗНАНИЕ"}},
-    {13, {12, 33, "ЭТО ОГЛУШЕНИЕ"}},
-    {9, {12, 35, "ЭТО СОПОР"}},
-    {4, {12, 36, "ЭТО КОМА"}},
-    {3, {12, 32, "ЭТО СМЕРТЬ МОЗГА"}},
+    {15, "15", {12, 31, "ЭТО ЯСНОЕ СОЗНАНИЕ"}},
+    {13, "13-14", {12, 33, "ЭТО ОГЛУШЕНИЕ"}},
+    {9, "9-12", {12, 35, "ЭТО СОПОР"}},
+    {4, "4-8", {12, 36, "ЭТО КОМА"}},
+    {3, "3", {12, 32, "ЭТО СМЕРТЬ МОЗГА"}},
 }};
 
 int consciousness_total(const ConsciousnessScores& scores) {
     return std::accumulate(scores.begin(), scores.end(), 0);
 }
 
-const ScreenWrite& consciousness_verdict(int total) {
+const Band& consciousness_band(int total) {
     const auto band = std::find_if(kBands.begin(), kBands.end(),
                                    [total](const Band& b) { return total >= b.lowest_total; });
-    return band == kBands.end() ? kBands.back().verdict : band->verdict;
+    return band == kBands.end() ? kBands.back() : *band;
 }
 
 }  // namespace
@@ -105,16 +106,20 @@ std::span<const QuestionScreen<int>> consciousness_questions() {
     return kQuestions;
 }
 
-Step run_consciousness_scale(Console& console) {
+Step run_consciousness_scale(Console& console, ProtocolRecorder& protocol) {
+    protocol.begin(kHeader.title);
     for (;;) {
         ConsciousnessScores scores{};
         const Outcome outcome = run_questions<int>(
-            console, consciousness_questions(),
+            console, protocol, consciousness_questions(),
             [&scores](std::size_t question, const int& points) { scores[question] = points; });
         switch (outcome) {
             case Outcome::completed: {
-                const ScreenWrite& verdict = consciousness_verdict(consciousness_total(scores));
-                return show_result(console, kResult, {&verdict, 1});
+                const int total = consciousness_total(scores);
+                const Band& band = consciousness_band(total);
+                protocol.completed({{"", total}}, "полоса " + std::string(band.totals),
+                                   verdict_text({&band.verdict, 1}));
+                return show_result(console, kResult, {&band.verdict, 1});
             }
             case Outcome::restart:
                 break;

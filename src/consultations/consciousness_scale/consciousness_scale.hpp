@@ -14,6 +14,6 @@ namespace veldoran {
 std::span<const QuestionScreen<int>> consciousness_questions();
 
 // Header, the three questions, the verdict drawn over the last of them; ends at the main menu.
-Step run_consciousness_scale(Console& console);
+Step run_consciousness_scale(Console& console, ProtocolRecorder& protocol);
 
 }  // namespace veldoran

@@ -32,36 +32,45 @@ const IntroScreen kIntro{
     .prompt = "Для продолжения нажми ENTER",
 };
 
+// Questions 1 and 2 show no heading; the protocol names them as the introduction lists them.
+QuestionScreen<int> named_as_introduced(QuestionScreen<int> question, int item) {
+    question.label = option_line(kIntro.writes, item).value_or("");
+    return question;
+}
+
 // Question 1 clears the screen; each later one blanks or covers what the one before it wrote.
 // Questions 1 and 4 leave the answer field alone.
 const std::array<QuestionScreen<int>, kProfileQuestionCount> kQuestions{
-    scored_question(
-        {
-            kProfileSubtitle,
-            {6, 1, "1- Явные повреждения головы (подапоневротические,заушные гематомы и др.)"},
-            {8, 1, "2- Отчетливые,распространеные повреждения туловища"},
-            {10, 1, "3- Сочетания повреждений головы и туловища"},
-            {12, 1, "4- Мелкие необширные повреждения головы"},
-            {14, 1, "5- Мелкие необширные повреждения туловища"},
-            {16, 1, "6- Повреждений нет"},
-        },
-        0, {30, 24, 18, 12, 6, 0}, Flow::restart, kProfileHeader),
-    scored_question(
-        {
-            {6, 1, blanks(72)},
-            {8, 1, blanks(56)},
-            {10, 1, blanks(55)},
-            {12, 1, blanks(54)},
-            {14, 1, blanks(54)},
-            {16, 1, blanks(38)},
-            {6, 1, "1- Дыхание Чейна-Стокса"},
-            {8, 1, "2- Атактичесое дыхание (биотовское)"},
-            {10, 1, "3- Выраженое тахипное"},
-            {12, 1, "4- Выраженое брадипное"},
-            {14, 1, "5- Выраженая трахеобронхиальная секреция"},
-            {16, 1, "6- Нарушений дыхания нет"},
-        },
-        10, {0, 3, 6, 9, 12, 15}, Flow::repeat),
+    named_as_introduced(
+        scored_question(
+            {
+                kProfileSubtitle,
+                {6, 1, "1- Явные повреждения головы (подапоневротические,заушные гематомы и др.)"},
+                {8, 1, "2- Отчетливые,распространеные повреждения туловища"},
+                {10, 1, "3- Сочетания повреждений головы и туловища"},
+                {12, 1, "4- Мелкие необширные повреждения головы"},
+                {14, 1, "5- Мелкие необширные повреждения туловища"},
+                {16, 1, "6- Повреждений нет"},
+            },
+            0, {30, 24, 18, 12, 6, 0}, Flow::restart, kProfileHeader),
+        1),
+    named_as_introduced(scored_question(
+                            {
+                                {6, 1, blanks(72)},
+                                {8, 1, blanks(56)},
+                                {10, 1, blanks(55)},
+                                {12, 1, blanks(54)},
+                                {14, 1, blanks(54)},
+                                {16, 1, blanks(38)},
+                                {6, 1, "1- Дыхание Чейна-Стокса"},
+                                {8, 1, "2- Атактичесое дыхание (биотовское)"},
+                                {10, 1, "3- Выраженое тахипное"},
+                                {12, 1, "4- Выраженое брадипное"},
+                                {14, 1, "5- Выраженая трахеобронхиальная секреция"},
+                                {16, 1, "6- Нарушений дыхания нет"},
+                            },
+                            10, {0, 3, 6, 9, 12, 15}, Flow::repeat),
+                        2),
     scored_question(
         {
             {6, 1, blanks(28)},
@@ -208,23 +217,29 @@ void show_profile_intro(Console& console) {
     show_intro(console, kIntro);
 }
 
-Step show_profile_result(Console& console, const ProfileScores& scores) {
+Step show_profile_result(Console& console, ProtocolRecorder& protocol,
+                         const ProfileScores& scores) {
     show_profile_header(console);
     const ResultScreen result{.header = std::nullopt, .writes = {}, .frame = kResultFrame};
-    return show_result(console, result, profile_verdict(profile_total(scores)));
+    const int total = profile_total(scores);
+    const std::span<const ScreenWrite> verdict = profile_verdict(total);
+    protocol.completed({{"", total}}, "порог " + std::to_string(neurosurgery_threshold),
+                       verdict_text(verdict));
+    return show_result(console, result, verdict);
 }
 
-Step run_hospitalisation_profile(Console& console) {
+Step run_hospitalisation_profile(Console& console, ProtocolRecorder& protocol) {
+    protocol.begin(std::string(kProfileHeader.title) + " " + kProfileSubtitle.text);
     // Only question 1's hidden answer starts again, by way of the introduction.
     for (;;) {
         show_profile_intro(console);
         ProfileScores scores{};
         const Outcome outcome = run_questions<int>(
-            console, profile_questions(),
+            console, protocol, profile_questions(),
             [&scores](std::size_t question, const int& points) { scores[question] = points; });
         switch (outcome) {
             case Outcome::completed:
-                return show_profile_result(console, scores);
+                return show_profile_result(console, protocol, scores);
             case Outcome::restart:
                 break;
             case Outcome::main_menu:

@@ -41,9 +41,9 @@ void show_profile_header(Console& console);
 // The introduction, up to the ENTER that leads to question 1.
 void show_profile_intro(Console& console);
 // The verdict for the total, in its frame on a fresh screen; ends at the main menu.
-Step show_profile_result(Console& console, const ProfileScores& scores);
+Step show_profile_result(Console& console, ProtocolRecorder& protocol, const ProfileScores& scores);
 
 // Introduction, eight questions, result; ends at the main menu.
-Step run_hospitalisation_profile(Console& console);
+Step run_hospitalisation_profile(Console& console, ProtocolRecorder& protocol);
 
 }  // namespace veldoran

@@ -14,6 +14,15 @@ constexpr std::array<std::size_t, 4> kGateItems{11, 16, 19, 22};
 
 const Answer<StrokeCells> kLeave{std::nullopt, Flow::main_menu};
 
+constexpr std::string_view kHaemorrhagicColumn = "геморрагический";
+constexpr std::string_view kIschaemicColumn = "ишемический";
+
+std::string stroke_rule(int haemorrhagic, int ischaemic) {
+    if (haemorrhagic > ischaemic) return "больше геморрагическая";
+    if (ischaemic > haemorrhagic) return "больше ишемическая";
+    return "равны, что засчитывается как геморрагический";
+}
+
 const std::vector<ScreenWrite> kLegend{
     {12, 1, "1- Есть" + blanks(1)},
     {14, 1, "2- Нет" + blanks(1)},
@@ -201,8 +210,14 @@ void show_stroke_intro(Console& console) {
     show_intro(console, stroke_intro());
 }
 
-Outcome ask_stroke_items(Console& console, StrokePoints& stroke_points) {
-    return run_questions<StrokeCells>(console, kItems,
+std::vector<StoredPoints> protocol_points(const StrokeCells& cells) {
+    return {{std::string(kHaemorrhagicColumn), cells.haemorrhagic},
+            {std::string(kIschaemicColumn), cells.ischaemic}};
+}
+
+Outcome ask_stroke_items(Console& console, ProtocolRecorder& protocol,
+                         StrokePoints& stroke_points) {
+    return run_questions<StrokeCells>(console, protocol, kItems,
                                       [&](std::size_t index, const StrokeCells& cells) {
                                           stroke_points[cell_of_item(index + 1)] = cells;
                                       });
@@ -224,21 +239,29 @@ StrokeVerdict stroke_verdict(int haemorrhagic_sum, int ischaemic_sum) {
                                             : StrokeVerdict::haemorrhagic;
 }
 
-Step show_stroke_verdict(Console& console, const StrokePoints& stroke_points) {
+Step show_stroke_verdict(Console& console, ProtocolRecorder& protocol,
+                         const StrokePoints& stroke_points) {
     const ResultScreen result{
         .header = std::nullopt, .writes = kQuestionAreaBlanks, .frame = kVerdictBox};
-    const StrokeVerdict verdict =
-        stroke_verdict(haemorrhagic_sum(stroke_points), ischaemic_sum(stroke_points));
-    return show_result(
-        console, result,
-        verdict == StrokeVerdict::haemorrhagic ? kHaemorrhagicVerdict : kIschaemicVerdict);
+    const int haemorrhagic = haemorrhagic_sum(stroke_points);
+    const int ischaemic = ischaemic_sum(stroke_points);
+    const StrokeVerdict verdict = stroke_verdict(haemorrhagic, ischaemic);
+    const auto& lines =
+        verdict == StrokeVerdict::haemorrhagic ? kHaemorrhagicVerdict : kIschaemicVerdict;
+    protocol.completed({{std::string(kHaemorrhagicColumn), haemorrhagic},
+                        {std::string(kIschaemicColumn), ischaemic}},
+                       stroke_rule(haemorrhagic, ischaemic), verdict_text(lines));
+    return show_result(console, result, lines);
 }
 
-Step run_stroke_type(Console& console) {
+Step run_stroke_type(Console& console, ProtocolRecorder& protocol) {
+    protocol.begin(kHeader.title);
     StrokePoints stroke_points{};
     show_stroke_intro(console);
-    if (ask_stroke_items(console, stroke_points) != Outcome::completed) return Step::main_menu;
-    return show_stroke_verdict(console, stroke_points);
+    if (ask_stroke_items(console, protocol, stroke_points) != Outcome::completed) {
+        return Step::main_menu;
+    }
+    return show_stroke_verdict(console, protocol, stroke_points);
 }
 
 }  // namespace veldoran

@@ -18,6 +18,9 @@ struct StrokeCells {
     bool operator==(const StrokeCells&) const = default;
 };
 
+// Both cells, named by their columns.
+std::vector<StoredPoints> protocol_points(const StrokeCells& cells);
+
 inline constexpr std::size_t kScoringItems = 30;
 
 // The cells of one run, one pair per scoring item in the order asked; every run starts at zero.
@@ -32,15 +35,16 @@ const IntroScreen& stroke_intro();
 
 void show_stroke_intro(Console& console);
 // Asks the items with their skips, filling the cells; `main_menu` if the user left.
-Outcome ask_stroke_items(Console& console, StrokePoints& stroke_points);
+Outcome ask_stroke_items(Console& console, ProtocolRecorder& protocol, StrokePoints& stroke_points);
 
 int haemorrhagic_sum(const StrokePoints& stroke_points);
 int ischaemic_sum(const StrokePoints& stroke_points);
 // Equal columns count as haemorrhagic.
 StrokeVerdict stroke_verdict(int haemorrhagic_sum, int ischaemic_sum);
 // Erases the question area of the last item and shows the verdict in a box.
-Step show_stroke_verdict(Console& console, const StrokePoints& stroke_points);
+Step show_stroke_verdict(Console& console, ProtocolRecorder& protocol,
+                         const StrokePoints& stroke_points);
 
-Step run_stroke_type(Console& console);
+Step run_stroke_type(Console& console, ProtocolRecorder& protocol);
 
 }  // namespace veldoran

@@ -1,0 +1,101 @@
+#include "platform/protocol/command_line.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "protocol/block.hpp"
+
+namespace veldoran {
+namespace {
+
+constexpr int kWrongUsage = 2;
+constexpr int kProtocolNotWritten = 3;
+constexpr std::string_view kProtocolOption = "--protocol";
+
+Arguments wrong(std::string problem) {
+    return {Arguments::Action::usage_error, std::nullopt, std::move(problem)};
+}
+
+void print(std::FILE* stream, const std::string& utf8) {
+    const std::string text = in_locale_encoding(utf8);
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+Arguments parse_arguments(std::span<const std::string_view> arguments) {
+    Arguments parsed;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument == "--help") return {Arguments::Action::help, std::nullopt, {}};
+        if (argument == "--version") return {Arguments::Action::version, std::nullopt, {}};
+        std::optional<std::string_view> target;
+        if (argument == kProtocolOption) {
+            if (i + 1 == arguments.size()) return wrong("после --protocol нужно имя файла или -");
+            target = arguments[++i];
+        } else if (argument.starts_with(std::string(kProtocolOption) + "=")) {
+            target = argument.substr(kProtocolOption.size() + 1);
+        } else if (argument.starts_with("-") && argument != "-") {
+            return wrong("неизвестный параметр «" + std::string(argument) + "»");
+        } else {
+            return wrong("лишний аргумент «" + std::string(argument) + "»");
+        }
+        if (parsed.protocol) return wrong("параметр --protocol задан дважды");
+        if (target->empty()) return wrong("после --protocol нужно имя файла или -");
+        parsed.protocol = std::string(*target);
+    }
+    return parsed;
+}
+
+std::string usage_text() {
+    return "Использование: veldoran [--protocol ФАЙЛ | --protocol -]\n"
+           "Помощь в неотложной неврологии: четыре консультации на экране 80x25.\n"
+           "\n"
+           "  --protocol ФАЙЛ  дописывать в ФАЙЛ протокол каждой консультации: дата и время,\n"
+           "                   ответы, суммы баллов, правило и заключение (файл создаётся\n"
+           "                   с правами 0600; символическая ссылка не допускается)\n"
+           "  --protocol -     вывести протоколы на стандартный вывод после выхода\n"
+           "  --help           показать эту справку и выйти\n"
+           "  --version        показать версию и выйти\n"
+           "\n"
+           "Коды выхода: 0 - обычное завершение, 2 - неверный вызов или файл протокола\n"
+           "не открывается, 3 - часть протокола не записана (она выведена в stderr).\n";
+}
+
+std::optional<int> CommandLine::start(int argc, char** argv) {
+    std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const Arguments parsed = parse_arguments(arguments);
+    switch (parsed.action) {
+        case Arguments::Action::help:
+            print(stdout, usage_text());
+            return 0;
+        case Arguments::Action::version:
+            print(stdout, program_identity() + "\n");
+            return 0;
+        case Arguments::Action::usage_error:
+            print(stderr, "veldoran: " + parsed.problem + "\n" + usage_text());
+            return kWrongUsage;
+        case Arguments::Action::run:
+            break;
+    }
+    if (!parsed.protocol) return std::nullopt;
+    auto opened = ProtocolOutput::open(*parsed.protocol);
+    if (auto* problem = std::get_if<std::string>(&opened)) {
+        print(stderr, "veldoran: не удаётся открыть файл протокола «" + *parsed.protocol +
+                          "»: " + *problem + "\n");
+        return kWrongUsage;
+    }
+    output_.emplace(std::move(std::get<ProtocolOutput>(opened)));
+    recorder_ = ProtocolRecorder(clock_, *output_);
+    return std::nullopt;
+}
+
+int CommandLine::finish(int status) {
+    if (!output_ || output_->finish()) return status;
+    return kProtocolNotWritten;
+}
+
+}  // namespace veldoran

@@ -1,0 +1,46 @@
+#pragma once
+// The command line: --protocol FILE|-, --help, --version; handled before the screen opens.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/protocol/protocol_output.hpp"
+#include "protocol/recorder.hpp"
+
+namespace veldoran {
+
+struct Arguments {
+    enum class Action { run, help, version, usage_error };
+    Action action = Action::run;
+    std::optional<std::string> protocol;  // a file name, or "-" for standard output
+    std::string problem;                  // for usage_error, in Russian
+};
+
+// The arguments after the program's name.
+Arguments parse_arguments(std::span<const std::string_view> arguments);
+
+// The Russian usage text, as --help prints it.
+std::string usage_text();
+
+// The run as the command line sets it up: the protocol's recorder and where its blocks go.
+class CommandLine {
+  public:
+    // An exit status when the program must end here (help, version, a wrong option or a
+    // protocol file that cannot be opened), having said why; otherwise the program runs.
+    std::optional<int> start(int argc, char** argv);
+
+    ProtocolRecorder& recorder() { return recorder_; }
+
+    // Once the terminal is restored: delivers what waits for standard output and reports lost
+    // blocks; returns the exit status, 3 if a block could not be written.
+    int finish(int status);
+
+  private:
+    LocalClock clock_;
+    std::optional<ProtocolOutput> output_;
+    ProtocolRecorder recorder_;
+};
+
+}  // namespace veldoran

@@ -1,0 +1,208 @@
+#include "platform/protocol/protocol_output.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/protocol/command_line.hpp"
+
+namespace veldoran {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The character type of a locale for one test; the program runs in the user's (UTF-8 here).
+class CtypeLocale {
+  public:
+    explicit CtypeLocale(const char* name) : saved_(std::setlocale(LC_CTYPE, nullptr)) {
+        EXPECT_NE(std::setlocale(LC_CTYPE, name), nullptr) << name;
+    }
+    ~CtypeLocale() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+
+  private:
+    std::string saved_;
+};
+
+class ProtocolFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/veldoran-protocol-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        dir_ = name;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static std::string contents(const fs::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static ProtocolOutput opened(const fs::path& path) {
+        auto result = ProtocolOutput::open(path.string());
+        if (auto* problem = std::get_if<std::string>(&result)) ADD_FAILURE() << *problem;
+        return std::move(std::get<ProtocolOutput>(result));
+    }
+    static std::string problem_opening(const fs::path& path) {
+        auto result = ProtocolOutput::open(path.string());
+        const auto* problem = std::get_if<std::string>(&result);
+        return problem ? *problem : "(opened)";
+    }
+
+    fs::path dir_;
+};
+
+// Runs `body` with file descriptor `fd` going to a file, and returns what was written there.
+template <class Body>
+std::string captured(int fd, Body body) {
+    char name[] = "/tmp/veldoran-captured-XXXXXX";
+    const int file = ::mkstemp(name);
+    const int saved = ::dup(fd);
+    ::dup2(file, fd);
+    body();
+    ::dup2(saved, fd);
+    ::close(saved);
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    ::close(file);
+    ::unlink(name);
+    return text.str();
+}
+
+TEST_F(ProtocolFileTest, ANewFileIsPrivateAndBlocksAreAppended) {
+    const fs::path path = dir_ / "protocol.txt";
+    const mode_t old_mask = ::umask(022);
+    {
+        ProtocolOutput output = opened(path);
+        output.deliver("первый\n\n");
+        output.deliver("второй\n\n");
+        EXPECT_TRUE(output.finish());
+    }
+    ::umask(old_mask);
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    {
+        ProtocolOutput again = opened(path);  // a later run appends
+        again.deliver("третий\n\n");
+    }
+    EXPECT_EQ(contents(path), "первый\n\nвторой\n\nтретий\n\n");
+}
+
+TEST_F(ProtocolFileTest, FilesThatCannotBeUsedAreRefusedWithAReason) {
+    fs::create_directory(dir_ / "folder");
+    std::ofstream(dir_ / "target.txt") << "чужое\n";
+    fs::create_symlink(dir_ / "target.txt", dir_ / "link.txt");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        fs::path path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a missing folder", dir_ / "missing" / "p.txt", "нет такого каталога"},
+        {"a folder", dir_ / "folder", "это каталог"},
+        {"a symbolic link", dir_ / "link.txt", "символическая ссылка"},
+        {"a pipe nobody reads", dir_ / "fifo", "никто не читает"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(problem_opening(c.path).find(c.reason), std::string::npos)
+            << problem_opening(c.path);
+    }
+    EXPECT_EQ(contents(dir_ / "target.txt"), "чужое\n") << "the link's target is left alone";
+}
+
+TEST_F(ProtocolFileTest, BlocksThatCannotBeWrittenGoToStandardErrorAtTheEnd) {
+    const CtypeLocale utf8("C.UTF-8");
+    ProtocolOutput output = opened("/dev/full");
+    output.deliver("Блок 1\n\n");
+    output.deliver("Блок 2\n\n");
+    bool written = true;
+    const std::string stderr_text = captured(STDERR_FILENO, [&] { written = output.finish(); });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(stderr_text.find("Блок 1\n\nБлок 2\n\nveldoran: "), 0u) << stderr_text;
+    EXPECT_NE(stderr_text.find("«/dev/full» не записано блоков: 2 (нет места на диске)"),
+              std::string::npos)
+        << stderr_text;
+    EXPECT_EQ(std::count(stderr_text.begin(), stderr_text.end(), '\n'), 5);
+}
+
+TEST_F(ProtocolFileTest, ABlockForARemovedFileIsKept) {
+    const CtypeLocale utf8("C.UTF-8");
+    const fs::path path = dir_ / "protocol.txt";
+    ProtocolOutput output = opened(path);
+    output.deliver("Блок 1\n\n");
+    fs::remove(path);
+    output.deliver("Блок 2\n\n");
+    bool written = true;
+    const std::string stderr_text = captured(STDERR_FILENO, [&] { written = output.finish(); });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(stderr_text.find("Блок 2\n\nveldoran: "), 0u) << stderr_text;
+    EXPECT_NE(stderr_text.find("не записано блоков: 1 (файл удалён)"), std::string::npos)
+        << stderr_text;
+}
+
+TEST(ProtocolStandardOutput, BlocksWaitForTheEnd) {
+    const CtypeLocale utf8("C.UTF-8");
+    auto result = ProtocolOutput::open("-");
+    ProtocolOutput& output = std::get<ProtocolOutput>(result);
+    const std::string early = captured(STDOUT_FILENO, [&] { output.deliver("Блок\n\n"); });
+    EXPECT_EQ(early, "");
+    const std::string late = captured(STDOUT_FILENO, [&] { EXPECT_TRUE(output.finish()); });
+    EXPECT_EQ(late, "Блок\n\n");
+}
+
+TEST(ProtocolArguments, OptionsAndTheirMistakes) {
+    using Action = Arguments::Action;
+    struct Case {
+        std::vector<std::string_view> arguments;
+        Action action;
+        std::optional<std::string> protocol;
+    };
+    const Case cases[] = {
+        {{}, Action::run, std::nullopt},
+        {{"--protocol", "card.txt"}, Action::run, "card.txt"},
+        {{"--protocol=card.txt"}, Action::run, "card.txt"},
+        {{"--protocol", "-"}, Action::run, "-"},
+        {{"--protocol", "--help"}, Action::run, "--help"},  // a file may be named so
+        {{"--help"}, Action::help, std::nullopt},
+        {{"--protocol", "a", "--version"}, Action::version, std::nullopt},
+        {{"--protocol"}, Action::usage_error, std::nullopt},
+        {{"--protocol="}, Action::usage_error, std::nullopt},
+        {{"--protocol", "a", "--protocol", "b"}, Action::usage_error, std::nullopt},
+        {{"-x"}, Action::usage_error, std::nullopt},
+        {{"--verbose"}, Action::usage_error, std::nullopt},
+        {{"card.txt"}, Action::usage_error, std::nullopt},
+        {{"-"}, Action::usage_error, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string_view argument : c.arguments) shown += std::string(argument) + " ";
+        SCOPED_TRACE(shown);
+        const Arguments parsed = parse_arguments(c.arguments);
+        EXPECT_EQ(parsed.action, c.action);
+        EXPECT_EQ(parsed.protocol, c.protocol);
+        EXPECT_EQ(parsed.problem.empty(), c.action != Action::usage_error);
+    }
+}
+
+TEST(LocalEncoding, CharactersTheLocaleLacksBecomeQuestionMarks) {
+    {
+        const CtypeLocale utf8("C.UTF-8");
+        EXPECT_EQ(in_locale_encoding("Итог: «3»"), "Итог: «3»");
+    }
+    const CtypeLocale plain("C");
+    EXPECT_EQ(in_locale_encoding("Итог: «3»"), "????: ?3?");
+}
+
+}  // namespace
+}  // namespace veldoran

@@ -1,0 +1,294 @@
+// The protocol as the consultations fill it: one block each, from the tables that draw them.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/cp866.hpp"
+#include "consultations/compression/compression.hpp"
+#include "consultations/consciousness_scale/consciousness_scale.hpp"
+#include "consultations/profile/profile.hpp"
+#include "consultations/stroke_type/stroke_type.hpp"
+#include "protocol/block.hpp"
+#include "support/fakes.hpp"
+
+namespace veldoran {
+namespace {
+
+struct FixedClock : Clock {
+    LocalDateTime now() override { return {2026, 12, 23, 2, 40, 5}; }
+};
+
+struct CollectingSink : ProtocolSink {
+    void deliver(const std::string& block) override { blocks.push_back(block); }
+    std::vector<std::string> blocks;
+};
+
+// One program run with a protocol: start screen, menu item, the lines typed, then what the
+// script leaves (normally the next menu, where it runs out).
+struct ProtocolRun {
+    explicit ProtocolRun(const std::string& keys, const std::vector<Key>& then = {}) {
+        harness.protocol = ProtocolRecorder(clock, sink);
+        harness.terminal.type(keys);
+        for (const Key& key : then) harness.terminal.press(key);
+        end = harness.run_program();
+    }
+    ProtocolRun(char item, const std::vector<std::string>& answers)
+        : ProtocolRun(keys_for(item, answers) + "\r") {}
+
+    static std::string keys_for(char item, const std::vector<std::string>& answers) {
+        std::string keys{'1', '\r', item, '\r'};
+        for (const std::string& answer : answers) keys += answer + "\r";
+        return keys;
+    }
+    const std::string& only_block() const {
+        EXPECT_EQ(sink.blocks.size(), 1u);
+        static const std::string none;
+        return sink.blocks.empty() ? none : sink.blocks.front();
+    }
+
+    FixedClock clock;
+    CollectingSink sink;
+    testing::Harness harness;
+    std::optional<ProgramEnd> end;
+};
+
+std::vector<std::string> repeated(const std::string& answer, std::size_t count) {
+    return std::vector<std::string>(count, answer);
+}
+
+bool has_line(const std::string& block, const std::string& line) {
+    return ("\n" + block).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(ConsultationProtocol, ConsciousnessScaleBlockInFull) {
+    const ProtocolRun run('2', {"2", "7", "2", "1.4"});
+    EXPECT_EQ(run.only_block(),
+              "Дата и время: 23.12.2026 02:40:05\n"
+              "Программа: " +
+                  program_identity() +
+                  "\n"
+                  "Консультация: ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ\n"
+                  "1. ОТКРЫВАНИЕ ГЛАЗ: введено «2», выбор 2 «В ответ на словестную "
+                  "инструкцию», баллы 3\n"
+                  "2. Двигательная активность: введено «2», выбор 2 «Целенаправленая в ответ на "
+                  "болевое раздражение (отдергив. конечности)», баллы 5\n"
+                  "3. Словесные ответы: введено «1.4», выбор 1 «Сохранность "
+                  "ориентировки;быстрые правильные ответы», баллы 5\n"
+                  "Итог: сумма 13; полоса 13-14\n"
+                  "Заключение: ЭТО ОГЛУШЕНИЕ\n"
+                  "\n");
+}
+
+TEST(ConsultationProtocol, ProfileBlockNamesItsHeadinglessQuestionsAndTheThreshold) {
+    // 7 on question 1 starts again by way of the introduction; 11 shows question 4 again.
+    const ProtocolRun run('1', {"", "7", "", "1", "1", "1", "11", "10", "4", "1", "1", "1"});
+    const std::string& block = run.only_block();
+    EXPECT_TRUE(
+        has_line(block, "Консультация: НЕОТЛОЖНАЯ НЕВРОЛОГИЯ (опред. профиля госпитализации)"));
+    EXPECT_TRUE(has_line(block,
+                         "1. Повреждения на голове и туловище: введено «1», выбор 1 «Явные "
+                         "повреждения головы (подапоневротические,заушные гематомы и др.)», "
+                         "баллы 30"))
+        << block;
+    EXPECT_TRUE(has_line(block,
+                         "2. Состояние функции дыхания (частоту и нервные изменения): введено "
+                         "«1», выбор 1 «Дыхание Чейна-Стокса», баллы 0"))
+        << block;
+    EXPECT_TRUE(has_line(block,
+                         "4. Изменения сознания (в анамнезе ): введено «10», выбор 10 «Нет данных "
+                         "об изменених сознания», баллы 0"))
+        << block;
+    EXPECT_EQ(block.find("введено «11»"), std::string::npos) << "a hidden answer stores nothing";
+    EXPECT_TRUE(has_line(block, "Итог: сумма 61; порог 62"));
+    EXPECT_TRUE(has_line(block,
+                         "Заключение: НЕОБХОДИМА ГОСПИТАЛИЗАЦИЯ В СТАЦИОНАР С ИНТЕНСИВНОЙ "
+                         "ТЕРАПИЕЙ (не нейрохирургического профиля)"));
+}
+
+TEST(ConsultationProtocol, CompressionBlockCompletedAndLeftForTheMenu) {
+    const ProtocolRun completed('3', [] {
+        std::vector<std::string> answers{""};  // the introduction
+        for (const std::string& answer : repeated("1", 21)) answers.push_back(answer);
+        return answers;
+    }());
+    const std::string& block = completed.only_block();
+    EXPECT_TRUE(has_line(block, "6. Нарушение речи: введено «1», выбор 1 «Нет», баллы 1"))
+        << "question 6's options stand from question 5\n"
+        << block;
+    EXPECT_TRUE(
+        has_line(block, "9. Ширина зрачков: введено «1», выбор 1 «Нет нарушений», баллы 0"));
+    EXPECT_TRUE(has_line(block, "Итог: сумма -33; пороги -13 и 13: меньше -13"));
+    EXPECT_TRUE(has_line(block,
+                         "Заключение: ЕСТЬ СДАВЛЕНИЕ МОЗГА (необходима экстренная "
+                         "нейрохирургическая помощь)"));
+
+    const ProtocolRun left('3', {"", "1", "2", "2.6"});
+    const std::string& interrupted = left.only_block();
+    EXPECT_TRUE(has_line(interrupted,
+                         "2. Утрата сознания после травмы: введено «2», выбор 2 "
+                         "«30 мин.- 6 часов», баллы -1"))
+        << interrupted;
+    EXPECT_TRUE(has_line(interrupted,
+                         "Заключение: нет, консультация прервана (выход в меню по ответу «2.6»)"))
+        << interrupted;
+    EXPECT_EQ(interrupted.find("\n3. "), std::string::npos);
+}
+
+TEST(ConsultationProtocol, StrokeTypeBlockShowsBothColumns) {
+    std::vector<std::string> answers{""};
+    for (const std::string& answer : repeated("", 34)) answers.push_back(answer);
+    const ProtocolRun run('4', answers);
+    const std::string& block = run.only_block();
+    EXPECT_TRUE(has_line(block,
+                         "1. Сознание сохранено;расстроено менее суток: введено «», выбор 0 "
+                         "(засчитан как 1) «Есть», баллы: геморрагический 0, ишемический 3"))
+        << block;
+    EXPECT_TRUE(has_line(block,
+                         "11. Гипертоническая б-нь 3 ст.,порок сердца,др. хронич. кардиологич. "
+                         "патология: введено «», выбор 0 (засчитан как 2) «Нет», баллов нет"))
+        << block;
+    EXPECT_TRUE(has_line(block,
+                         "16. Два из трех симптомов Сильная головная боль,рвота,оболочечные "
+                         "симптомы при сохраненом сознании: введено «», выбор 0 (засчитан как 1) "
+                         "«Есть», баллов нет"))
+        << block;
+    EXPECT_TRUE(has_line(block,
+                         "Итог: суммы: геморрагический 100, ишемический 63; больше "
+                         "геморрагическая"));
+    EXPECT_TRUE(has_line(block, "Заключение: ЭТО ГЕМОРРАГИЧЕСКИЙ ИНСУЛЬТ"));
+}
+
+TEST(ConsultationProtocol, EqualColumnsAndLeavingWithThree) {
+    // Only items 1 (ischaemic 3) and 6 (haemorrhagic 3) answered "yes".
+    std::vector<std::string> answers{"", "1", "2", "2", "2", "2", "1"};
+    // Items 7 to 34 without 17 and 23, which the gates skip on "no".
+    for (const std::string& answer : repeated("2", 26)) answers.push_back(answer);
+    const ProtocolRun equal('4', answers);
+    EXPECT_TRUE(has_line(equal.only_block(),
+                         "Итог: суммы: геморрагический 3, ишемический 3; равны, что засчитывается "
+                         "как геморрагический"))
+        << equal.only_block();
+
+    const ProtocolRun left('4', {"", "1", "3"});
+    EXPECT_TRUE(has_line(left.only_block(),
+                         "Заключение: нет, консультация прервана (выход в меню по ответу «3»)"));
+}
+
+TEST(ConsultationProtocol, EndOfProgramWritesTheConsultationCutOff) {
+    struct Cut {
+        const char* name;
+        std::vector<Key> keys;
+        const char* last_answer;
+    };
+    const Cut cuts[] = {
+        {"termination signal at question 2", {Key::terminate(SIGTERM)}, "\n1. "},
+        // The break takes effect at the next write, after the answer has counted.
+        {"break key while typing at question 2",
+         {Key::character('1'), Key::of(KeyKind::Break), Key::of(KeyKind::Enter)},
+         "\n2. "},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        const ProtocolRun run(ProtocolRun::keys_for('2', {"4"}), cut.keys);
+        ASSERT_TRUE(run.end.has_value());
+        const std::string& block = run.only_block();
+        EXPECT_NE(block.find(cut.last_answer), std::string::npos) << block;
+        EXPECT_TRUE(
+            has_line(block, "Заключение: нет, консультация прервана (работа программы завершена)"))
+            << block;
+    }
+}
+
+TEST(ConsultationProtocol, EachConsultationOfARunGetsItsOwnBlockInOrder) {
+    const std::string keys = ProtocolRun::keys_for('2', {"1", "1", "1", ""}) +
+                             ProtocolRun::keys_for('3', {"", "0"}).substr(2) + "6\r";
+    const ProtocolRun run(keys);
+    ASSERT_EQ(run.sink.blocks.size(), 2u);
+    EXPECT_TRUE(has_line(run.sink.blocks[0], "Заключение: ЭТО ЯСНОЕ СОЗНАНИЕ"));
+    EXPECT_TRUE(has_line(run.sink.blocks[1],
+                         "Консультация: ЭКСПРЕСС-ДИАГНОСТИКА СДАВЛЕНИЯ ГОЛОВНОГО МОЗГА"));
+    EXPECT_TRUE(has_line(run.sink.blocks[1],
+                         "Заключение: нет, консультация прервана (выход в меню по ответу «0»)"));
+}
+
+// Texts as a screen shows them, runs of blanks (and row ends) read as one blank.
+std::string collapsed(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == ' ' || c == '\n') {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool on_screen(const Screen& screen, std::string_view text) {
+    return collapsed(screen.dump()).find(collapsed(text)) != std::string::npos;
+}
+
+// Every heading or label and every option text the protocol would report for a question stands
+// on the screen while that question is asked (a label of the profile's headingless questions,
+// on the introduction that lists them), so the protocol cannot drift from the screens.
+template <class Points>
+void expect_protocol_texts_shown(std::span<const QuestionScreen<Points>> questions,
+                                 const std::vector<Screen>& prompts, bool has_intro) {
+    const std::size_t first = has_intro ? 3 : 2;
+    ASSERT_GE(prompts.size(), first + questions.size());
+    for (std::size_t index = 0; index < questions.size(); ++index) {
+        SCOPED_TRACE("question " + std::to_string(index + 1));
+        const QuestionScreen<Points>& question = questions[index];
+        const Screen& shown = prompts[first + index];
+        const std::string heading = question_heading(question.writes, question.label);
+        EXPECT_FALSE(heading.empty());
+        EXPECT_TRUE(on_screen(shown, heading) || (has_intro && !question.label.empty() &&
+                                                  on_screen(prompts[first - 1], heading)))
+            << heading;
+        for (std::size_t option = 1; option <= question.options.size(); ++option) {
+            const Flow flow = question.options[option - 1].flow;
+            if (flow == Flow::repeat || flow == Flow::restart) continue;  // not shown
+            const std::string text = option_text(questions, index, static_cast<int>(option));
+            EXPECT_FALSE(text.empty()) << "option " << option;
+            EXPECT_TRUE(on_screen(shown, std::to_string(option) + "- " + text)) << text;
+        }
+    }
+}
+
+std::vector<Screen> prompts_answering_all(char item, bool has_intro, const std::string& answer,
+                                          std::size_t count) {
+    std::vector<std::string> answers = repeated(answer, count);
+    if (has_intro) answers.insert(answers.begin(), "");
+    const ProtocolRun run(item, answers);
+    return run.harness.terminal.screens_at_prompts();
+}
+
+TEST(ConsultationProtocol, HeadingsLabelsAndOptionsAreThoseOnTheScreen) {
+    {
+        SCOPED_TRACE("profile");
+        expect_protocol_texts_shown(profile_questions(), prompts_answering_all('1', true, "1", 8),
+                                    true);
+    }
+    {
+        SCOPED_TRACE("consciousness scale");
+        expect_protocol_texts_shown(consciousness_questions(),
+                                    prompts_answering_all('2', false, "1", 3), false);
+    }
+    {
+        SCOPED_TRACE("compression");
+        expect_protocol_texts_shown(std::span(compression_questions()),
+                                    prompts_answering_all('3', true, "1", 21), true);
+    }
+    {
+        SCOPED_TRACE("stroke type");  // Enter alone asks all 34 items
+        expect_protocol_texts_shown(std::span(stroke_items()),
+                                    prompts_answering_all('4', true, "", 34), true);
+    }
+}
+
+}  // namespace
+}  // namespace veldoran

@@ -1,0 +1,164 @@
+#include "protocol/recorder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "protocol/block.hpp"
+
+namespace veldoran {
+namespace {
+
+struct FixedClock : Clock {
+    LocalDateTime now() override { return at; }
+    LocalDateTime at{2026, 3, 7, 4, 5, 9};
+};
+
+struct CollectingSink : ProtocolSink {
+    void deliver(const std::string& block) override { blocks.push_back(block); }
+    std::vector<std::string> blocks;
+};
+
+AnsweredQuestion eye_opening(std::string typed, int choice) {
+    AnsweredQuestion answer;
+    answer.number = 1;
+    answer.label = "ОТКРЫВАНИЕ ГЛАЗ";
+    answer.typed = std::move(typed);
+    answer.choice = choice;
+    answer.option = 2;
+    answer.option_text = "В ответ на словестную инструкцию";
+    answer.stored = {{"", 3}};
+    return answer;
+}
+
+TEST(ProtocolBlock, HoldsTimeProgramTitleAnswersTotalRuleAndVerdict) {
+    ConsultationRecord record;
+    record.started = {2026, 12, 23, 9, 4, 0};
+    record.title = "ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ";
+    record.answers = {eye_opening(" 2", 2), eye_opening("2.4x", 2)};
+    record.answers[1].number = 2;
+    record.totals = {{"", 13}};
+    record.rule = "от 13 до 14 баллов";
+    record.verdict = "ЭТО ОГЛУШЕНИЕ";
+    EXPECT_EQ(format_block(record),
+              "Дата и время: 23.12.2026 09:04:00\n"
+              "Программа: " +
+                  program_identity() +
+                  "\n"
+                  "Консультация: ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ\n"
+                  "1. ОТКРЫВАНИЕ ГЛАЗ: введено « 2», выбор 2 «В ответ на словестную "
+                  "инструкцию», баллы 3\n"
+                  "2. ОТКРЫВАНИЕ ГЛАЗ: введено «2.4x», выбор 2 «В ответ на словестную "
+                  "инструкцию», баллы 3\n"
+                  "Итог: сумма 13; от 13 до 14 баллов\n"
+                  "Заключение: ЭТО ОГЛУШЕНИЕ\n"
+                  "\n");
+}
+
+TEST(ProtocolBlock, NamesBothColumnsAndAnAnswerTakenAsAnotherOption) {
+    AnsweredQuestion flushed = eye_opening("", 0);
+    flushed.number = 5;
+    flushed.label = "Гиперемия кожи лица";
+    flushed.option = 1;
+    flushed.option_text = "Есть";
+    flushed.stored = {{"геморрагический", 2}, {"ишемический", 0}};
+    AnsweredQuestion gate = eye_opening("2", 2);
+    gate.number = 11;
+    gate.label = "Гипертоническая б-нь 3 ст.";
+    gate.option_text = "Нет";
+    gate.stored.clear();
+    ConsultationRecord record;
+    record.answers = {flushed, gate};
+    record.totals = {{"геморрагический", 2}, {"ишемический", 0}};
+    record.rule = "больше геморрагический";
+    record.verdict = "ЭТО ГЕМОРРАГИЧЕСКИЙ ИНСУЛЬТ";
+    const std::string block = format_block(record);
+    EXPECT_NE(block.find("\n5. Гиперемия кожи лица: введено «», выбор 0 (засчитан как 1) «Есть», "
+                         "баллы: геморрагический 2, ишемический 0\n"),
+              std::string::npos)
+        << block;
+    EXPECT_NE(
+        block.find("\n11. Гипертоническая б-нь 3 ст.: введено «2», выбор 2 «Нет», баллов нет\n"),
+        std::string::npos)
+        << block;
+    EXPECT_NE(
+        block.find("\nИтог: суммы: геморрагический 2, ишемический 0; больше геморрагический\n"),
+        std::string::npos)
+        << block;
+}
+
+class RecorderTest : public ::testing::Test {
+  protected:
+    FixedClock clock_;
+    CollectingSink sink_;
+    ProtocolRecorder recorder_{clock_, sink_};
+};
+
+TEST_F(RecorderTest, ACompletedConsultationGoesOutOnceWhenItsVerdictIsShown) {
+    recorder_.begin("ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ");
+    recorder_.answered(eye_opening("2", 2));
+    EXPECT_TRUE(sink_.blocks.empty());
+    recorder_.completed({{"", 13}}, "от 13 до 14 баллов", "ЭТО ОГЛУШЕНИЕ");
+    ASSERT_EQ(sink_.blocks.size(), 1u);
+    EXPECT_NE(sink_.blocks[0].find("Дата и время: 07.03.2026 04:05:09\n"), std::string::npos);
+    recorder_.program_ended();
+    EXPECT_EQ(sink_.blocks.size(), 1u) << "nothing is pending after a verdict";
+}
+
+TEST_F(RecorderTest, InterruptedConsultationsKeepTheirAnswersAndSayWhy) {
+    struct Ending {
+        const char* name;
+        void (*end)(ProtocolRecorder&);
+        const char* reason;
+    };
+    const Ending endings[] = {
+        {"left for the menu", [](ProtocolRecorder& r) { r.left_for_menu("0"); },
+         "Заключение: нет, консультация прервана (выход в меню по ответу «0»)\n"},
+        {"the program ended", [](ProtocolRecorder& r) { r.program_ended(); },
+         "Заключение: нет, консультация прервана (работа программы завершена)\n"},
+        {"another consultation began", [](ProtocolRecorder& r) { r.begin("ДРУГАЯ"); },
+         "Заключение: нет, консультация прервана (начата другая консультация)\n"},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        CollectingSink sink;
+        ProtocolRecorder recorder(clock_, sink);
+        recorder.begin("ЗАГОЛОВОК");
+        recorder.answered(eye_opening("2", 2));
+        ending.end(recorder);
+        ASSERT_EQ(sink.blocks.size(), 1u);
+        const std::string& block = sink.blocks[0];
+        EXPECT_NE(block.find("\n1. ОТКРЫВАНИЕ ГЛАЗ: введено «2»"), std::string::npos) << block;
+        EXPECT_TRUE(block.ends_with(std::string(ending.reason) + "\n")) << block;
+        EXPECT_EQ(block.find("Итог:"), std::string::npos);
+    }
+}
+
+TEST_F(RecorderTest, ARestartBeginsAFreshBlockStampedAnew) {
+    recorder_.begin("ЗАГОЛОВОК");
+    clock_.at.minute = 6;
+    recorder_.restarted();
+    EXPECT_TRUE(sink_.blocks.empty()) << "a restart before any answer leaves nothing to record";
+    recorder_.answered(eye_opening("2", 2));
+    recorder_.restarted();
+    ASSERT_EQ(sink_.blocks.size(), 1u);
+    EXPECT_NE(sink_.blocks[0].find("04:06:09"), std::string::npos);
+    EXPECT_NE(sink_.blocks[0].find("(начата заново)"), std::string::npos);
+    recorder_.completed({{"", 3}}, "правило", "ВЕРДИКТ");
+    ASSERT_EQ(sink_.blocks.size(), 2u);
+    EXPECT_EQ(sink_.blocks[1].find("\n1. "), std::string::npos) << "the fresh block has no answers";
+}
+
+TEST(DisabledRecorder, RecordsNothing) {
+    ProtocolRecorder recorder;
+    recorder.begin("ЗАГОЛОВОК");
+    recorder.answered(eye_opening("2", 2));
+    recorder.restarted();
+    recorder.completed({{"", 3}}, "правило", "ВЕРДИКТ");
+    recorder.left_for_menu("0");
+    recorder.program_ended();
+}
+
+}  // namespace
+}  // namespace veldoran
