@@ -30,6 +30,8 @@ bench: deps
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORAN_BENCH=ON >/dev/null
 	@cmake --build build -j $(JOBS)
 	@for program in build/bench_*; do echo "== $$program"; "$$program" || exit 1; done
+	@$(MAKE) --no-print-directory web
+	@echo "== bench/web/web_bench.mjs" && node bench/web/web_bench.mjs
 
 clean:
 	rm -rf build build-test build-web
