@@ -31,7 +31,8 @@ bench: deps
 	@cmake --build build -j $(JOBS)
 	@for program in build/bench_*; do echo "== $$program"; "$$program" || exit 1; done
 	@$(MAKE) --no-print-directory web
-	@echo "== bench/web/phone_bench.mjs"; node bench/web/phone_bench.mjs
+	@echo "== bench/web/web_bench.mjs" && node bench/web/web_bench.mjs
+	@echo "== bench/web/phone_bench.mjs" && node bench/web/phone_bench.mjs
 
 clean:
 	rm -rf build build-test build-web

@@ -3,6 +3,7 @@
 
 import { Terminal } from '@xterm/xterm';
 import createProgram from 'veldoran-program';
+import programWasm from 'veldoran-program-wasm';
 
 import { AudioTonePort } from './audio-tone-port.js';
 import { offerInstall } from './installable.js';
@@ -13,16 +14,18 @@ import { arrangePage } from './layout.js';
 import { startProgram } from './program.js';
 import { ROWS, COLUMNS, PALETTE, TerminalPort, cssColour } from './terminal-port.js';
 
+// Compiled in the background while the font loads and the terminal opens; every run reuses it.
+const compiledProgram = WebAssembly.compile(programWasm);
+
 const FONT_FAMILY = 'VeldoranMono';
-const FONT_SIZE = 20;
 const MIN_FONT_SIZE = 6;
 
-function createTerminal(element) {
+function createTerminal(element, fontSize) {
   const terminal = new Terminal({
     cols: COLUMNS,
     rows: ROWS,
     fontFamily: FONT_FAMILY,
-    fontSize: FONT_SIZE,
+    fontSize,
     lineHeight: 1,
     letterSpacing: 0,
     scrollback: 0,
@@ -42,15 +45,29 @@ function createTerminal(element) {
   return terminal;
 }
 
-// The grid as large as the window allows, through the font size: a scaled grid would show
-// seams between its rows.
+
+// The font size at which the grid about fills `area`, from the font's own proportions, so that
+// the terminal opens at its size: each change of size measures every glyph again.
+function fittingFontSize(area) {
+  const probe = document.createElement('span');
+  probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font:100px ${FONT_FAMILY}`;
+  probe.textContent = 'W'.repeat(COLUMNS);
+  document.body.append(probe);
+  const { width, height } = probe.getBoundingClientRect();
+  probe.remove();
+  const size = Math.min((area.clientWidth / width) * 100, (area.clientHeight / (height * ROWS)) * 100);
+  return Math.max(MIN_FONT_SIZE, Math.floor(size));
+}
+
+// Keeps the grid as large as the window allows, through the font size: a scaled grid would
+// show seams between its rows.
 function fitToWindow(terminal, area, grid) {
   const fits = () => grid.offsetWidth <= area.clientWidth && grid.offsetHeight <= area.clientHeight;
   const fit = () => {
     const scale = Math.min(area.clientWidth / grid.offsetWidth, area.clientHeight / grid.offsetHeight);
     let size = Math.max(MIN_FONT_SIZE, Math.floor(terminal.options.fontSize * scale));
-    terminal.options.fontSize = size;
-    // The cell sizes are rounded, so the first guess may be a little too large.
+    if (size !== terminal.options.fontSize) terminal.options.fontSize = size;
+    // The cell sizes are rounded, so a guess may be a little too large.
     while (!fits() && size > MIN_FONT_SIZE) terminal.options.fontSize = --size;
   };
   // The window, and the room the restart button takes, change the space.
@@ -62,11 +79,11 @@ const afterNextFrame = () => new Promise((resolve) => requestAnimationFrame(() =
 
 async function openPage() {
   // xterm.js measures the font once, when it opens.
-  await document.fonts.load(`${FONT_SIZE}px ${FONT_FAMILY}`, 'Ё╬');
+  await document.fonts.load(`20px ${FONT_FAMILY}`, 'Ё╬');
   const area = document.getElementById('screen-area');
   const grid = document.getElementById('grid');
   const restart = document.getElementById('restart');
-  const terminal = createTerminal(grid);
+  const terminal = createTerminal(grid, fittingFontSize(area));
   const screen = new TerminalPort(terminal, {
     onBorder: (pc) => {
       area.style.backgroundColor = cssColour(pc);
@@ -119,7 +136,7 @@ async function openPage() {
     state.running = true;
     state.runs++;
     restart.hidden = true;
-    startProgram(createProgram, {
+    startProgram(createProgram, compiledProgram, {
       screen: { present },
       keys,
       tones,

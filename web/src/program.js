@@ -1,10 +1,11 @@
-// One run of the program: a fresh WebAssembly instance wired to the page's ports, so that a
-// new run starts from nothing, as the terminal program does.
+// One run of the program: a fresh instance of the compiled WebAssembly wired to the page's
+// ports, so that a new run starts from nothing, as the terminal program does.
 
-// `screen.present`, `keys.next/discard`, `tones.enqueue/playedOut` are the ports;
-// `onProtocol(block)` gets each consultation's finished protocol block;
-// `onEnd(status, failure)` is called once the program has ended, however it ended.
-export async function startProgram(createProgram, { screen, keys, tones, onProtocol, onEnd }) {
+// `compiled` is a promise of the WebAssembly.Module; `screen.present`, `keys.next/discard`,
+// `tones.enqueue/playedOut` are the ports; `onProtocol(block)` gets each consultation's finished
+// protocol block; `onEnd(status, failure)` is called once the program has ended, however it
+// ended.
+export async function startProgram(createProgram, compiled, { screen, keys, tones, onProtocol, onEnd }) {
   let ended = false;
   const end = (status, failure) => {
     if (ended) return;
@@ -22,6 +23,13 @@ export async function startProgram(createProgram, { screen, keys, tones, onProto
   };
   try {
     await createProgram({
+      instantiateWasm: (imports, receive) => {
+        compiled
+          .then((module) => WebAssembly.instantiate(module, imports))
+          .then((instance) => receive(instance))
+          .catch((error) => end(70, String(error)));
+        return {};
+      },
       veldoranPage,
       print: () => {},
       printErr: (text) => console.warn(text),

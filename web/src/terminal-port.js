@@ -63,16 +63,21 @@ export class TerminalPort {
   #shown = new Uint32Array(ROWS * COLUMNS * WORDS_PER_CELL);
   #pendingWrites = 0;
 
-  // `onBorder(pcColour)` paints the area around the grid.
+  // `onBorder(pcColour)` paints the area around the grid. Whatever the terminal shows is
+  // drawn over by the first present.
   constructor(terminal, { onBorder = () => {} } = {}) {
     this.#terminal = terminal;
     this.#onBorder = onBorder;
-    this.reset();
+    this.#forget();
   }
 
   // A blank terminal that knows nothing of what was shown; the next present draws every cell.
   reset() {
     this.#terminal.reset();
+    this.#forget();
+  }
+
+  #forget() {
     this.#shown.fill(0xffffffff);
     this.#write(TERMINAL_SETUP);
   }
