@@ -83,14 +83,10 @@ async function openPage() {
   const area = document.getElementById('screen-area');
   const grid = document.getElementById('grid');
   const restart = document.getElementById('restart');
-  const terminal = createTerminal(grid, fittingFontSize(area));
-  const screen = new TerminalPort(terminal, {
-    onBorder: (pc) => {
-      area.style.backgroundColor = cssColour(pc);
-    },
-  });
+  // The panel first, so that the grid's font is fitted to the room the panel leaves.
   const touch = window.matchMedia('(pointer: coarse)').matches;
   const protocol = createProtocolCopy({ document, navigator });
+  let terminal = null;
   const { switches } = arrangePage({
     document,
     window,
@@ -105,6 +101,12 @@ async function openPage() {
     touch,
   });
   switches.append(protocol.button);
+  terminal = createTerminal(grid, fittingFontSize(area));
+  const screen = new TerminalPort(terminal, {
+    onBorder: (pc) => {
+      area.style.backgroundColor = cssColour(pc);
+    },
+  });
   fitToWindow(terminal, area, grid);
   // Sound may start only from a key or a tap; the tones keep their time until then.
   const tones = new AudioTonePort();
