@@ -8,7 +8,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
-import { differences, readPage } from './page-screen.mjs';
+import { differences, readPage, rowText } from './page-screen.mjs';
 import { PHONE_LANDSCAPE, PHONE_PORTRAIT, tapKeys } from './phone.mjs';
 import { readScreenFiles } from './screen-file.mjs';
 import { heardTones, installAudioRecorder } from './support/audio-record.mjs';
@@ -76,6 +76,21 @@ describe('the page on a phone', () => {
       const found = differences(await readPage(page), screen);
       assert.deepEqual(found, [], `${screen.name}.screen differs:\n${found.join('\n')}`);
     }
+    await page.close();
+  });
+
+  it('sends with its other keys what the keyboard would: the point, the minus, ⌫ and Esc', async () => {
+    const page = await openOn(browser, PHONE_LANDSCAPE);
+    const prompt = async () => rowText(await readPage(page), 23).trimEnd();
+    await tapKeys(page, '1.5-');
+    await page.waitForFunction(() => window.veldoran.settled());
+    assert.match(await prompt(), /ENTER\? 1\.5-$/);
+    await tapKeys(page, '\b');
+    await page.waitForFunction(() => window.veldoran.settled());
+    assert.match(await prompt(), /ENTER\? 1\.5$/);
+    await tapKeys(page, '\x1b');
+    await page.waitForFunction(() => window.veldoran.settled());
+    assert.match(await prompt(), /ENTER\?$/);
     await page.close();
   });
 

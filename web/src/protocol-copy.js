@@ -48,6 +48,7 @@ export function createProtocolCopy({ document, navigator }) {
     fallback.dialog.showModal();
     fallback.text.focus();
     fallback.text.select();
+    fallback.text.scrollTop = 0;
   };
 
   button.addEventListener('pointerdown', (event) => event.preventDefault());
