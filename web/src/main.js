@@ -16,6 +16,8 @@ const compiledProgram = WebAssembly.compile(programWasm);
 
 const FONT_FAMILY = 'VeldoranMono';
 const MIN_FONT_SIZE = 6;
+// Enough for any measurement; a long session does not grow the list for ever.
+const MAX_KEY_LATENCIES = 10000;
 
 function createTerminal(element, fontSize) {
   const terminal = new Terminal({
@@ -78,6 +80,7 @@ async function openPage() {
   const area = document.getElementById('screen-area');
   const grid = document.getElementById('grid');
   const restart = document.getElementById('restart');
+  const failureLine = document.getElementById('failure');
   const terminal = createTerminal(grid, fittingFontSize(area));
   const screen = new TerminalPort(terminal, {
     onBorder: (pc) => {
@@ -100,7 +103,9 @@ async function openPage() {
       keyTime = null;
       shown.then(afterNextFrame).then(() => {
         if (since === null) performance.mark('veldoran-first-screen');
-        else state.keyLatencies.push(performance.now() - since);
+        else if (state.keyLatencies.length < MAX_KEY_LATENCIES) {
+          state.keyLatencies.push(performance.now() - since);
+        }
       });
     }
   };
@@ -110,6 +115,7 @@ async function openPage() {
     state.running = true;
     state.runs++;
     restart.hidden = true;
+    failureLine.hidden = true;
     startProgram(createProgram, compiledProgram, {
       screen: { present },
       keys,
@@ -118,6 +124,9 @@ async function openPage() {
         state.running = false;
         state.status = status;
         state.failure = failure;
+        // The terminal program reports the same on its standard error.
+        failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
+        failureLine.hidden = !failure;
         restart.hidden = false;
         restart.focus();
       },
