@@ -2,6 +2,11 @@
 
 #include <emscripten/emscripten.h>
 
+#include "console/screen.hpp"
+
+// page_present's JavaScript hands the page this many words.
+static_assert(veldoran::kRows * veldoran::kColumns * veldoran::page::kWordsPerCell == 25 * 80 * 2);
+
 // EM_ASYNC_JS calls suspend the program (Asyncify) until the page's promise settles.
 // clang-format off
 EM_JS(void, page_present, (const std::uint32_t* cells, int row, int column, int visible, int border), {

@@ -19,6 +19,8 @@ const compiledProgram = WebAssembly.compile(programWasm);
 
 const FONT_FAMILY = 'VeldoranMono';
 const MIN_FONT_SIZE = 6;
+// Enough for any measurement; a long session does not grow the list for ever.
+const MAX_KEY_LATENCIES = 10000;
 
 function createTerminal(element, fontSize) {
   const terminal = new Terminal({
@@ -83,6 +85,7 @@ async function openPage() {
   const area = document.getElementById('screen-area');
   const grid = document.getElementById('grid');
   const restart = document.getElementById('restart');
+  const failureLine = document.getElementById('failure');
   // The panel first, so that the grid's font is fitted to the room the panel leaves.
   const touch = window.matchMedia('(pointer: coarse)').matches;
   const protocol = createProtocolCopy({ document, navigator });
@@ -128,7 +131,9 @@ async function openPage() {
       keyTime = null;
       shown.then(afterNextFrame).then(() => {
         if (since === null) performance.mark('veldoran-first-screen');
-        else state.keyLatencies.push(performance.now() - since);
+        else if (state.keyLatencies.length < MAX_KEY_LATENCIES) {
+          state.keyLatencies.push(performance.now() - since);
+        }
       });
     }
   };
@@ -138,6 +143,7 @@ async function openPage() {
     state.running = true;
     state.runs++;
     restart.hidden = true;
+    failureLine.hidden = true;
     startProgram(createProgram, compiledProgram, {
       screen: { present },
       keys,
@@ -147,6 +153,9 @@ async function openPage() {
         state.running = false;
         state.status = status;
         state.failure = failure;
+        // The terminal program reports the same on its standard error.
+        failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
+        failureLine.hidden = !failure;
         restart.hidden = false;
         restart.focus();
       },
