@@ -8,6 +8,7 @@ import {
   TONE_LEVEL,
   ToneTimeline,
   UNITS_PER_SECOND,
+  durationUnits,
   soundingPitch,
 } from '../../web/src/audio-tone-port.js';
 import { FakeAudioContext, heardTones, valueAt } from './support/audio-record.mjs';
@@ -24,6 +25,12 @@ function portAt(seconds, context = new FakeAudioContext({ currentTime: 3 })) {
   const port = new AudioTonePort({ now: () => clock.seconds, makeContext: () => context });
   return { port, clock, context };
 }
+
+describe('lengths', () => {
+  it('are whole 1/32 ticks, at least one', () => {
+    assert.deepEqual([4.5, 10, 0, 0.01, 1 / 64, 3 / 64].map(durationUnits), [144, 320, 1, 1, 1, 2]);
+  });
+});
 
 describe('pitches', () => {
   it('sounds the base clock over a whole divisor', () => {

@@ -14,7 +14,6 @@ import {
   keyCodeOf,
 } from '../../web/src/keyboard.js';
 import { COLUMNS, ROWS, TerminalPort } from '../../web/src/terminal-port.js';
-import { SilentTonePort, durationUnits } from '../../web/src/tone-port.js';
 
 describe('keyCodeOf', () => {
   const key = (key, modifiers = {}) => ({ key, code: '', isComposing: false, ctrlKey: false, altKey: false, metaKey: false, ...modifiers });
@@ -70,74 +69,6 @@ describe('KeyQueue', () => {
     queue.push(52);
     queue.discard();
     assert.ok(queue.next() instanceof Promise);
-  });
-});
-
-// A clock the test moves; sleeps end when the clock reaches them.
-function fakeTime() {
-  let now = 1000;
-  const sleepers = [];
-  return {
-    now: () => now,
-    sleep: (ms) => new Promise((resolve) => sleepers.push({ at: now + ms, resolve })),
-    async advanceTo(time) {
-      now = time;
-      for (const sleeper of sleepers.filter((s) => s.at <= now)) {
-        sleepers.splice(sleepers.indexOf(sleeper), 1);
-        sleeper.resolve();
-      }
-      await new Promise((resolve) => setImmediate(resolve));
-    },
-  };
-}
-
-const MS_PER_UNIT = 1000 / (18.2 * 32);
-
-describe('SilentTonePort', () => {
-  test('durations are whole 1/32 ticks, at least one', () => {
-    assert.deepEqual([4.5, 10, 0, 0.01, 1 / 64, 3 / 64].map(durationUnits), [144, 320, 1, 1, 1, 2]);
-  });
-
-  test('the chime is played out 26 ticks after it was queued, not before', async () => {
-    const time = fakeTime();
-    const tones = new SilentTonePort(time);
-    for (const [hz, ticks] of [[554, 10], [831, 8], [25000, 8]]) assert.equal(tones.enqueue(hz, ticks), undefined);
-    assert.equal(tones.waitingTones, 2);
-    let played = false;
-    tones.playedOut().then(() => (played = true));
-    const end = 1000 + 26 * 32 * MS_PER_UNIT;
-    await time.advanceTo(end - 1);
-    assert.equal(played, false);
-    await time.advanceTo(end);
-    assert.equal(played, true);
-    assert.equal(tones.playedOut(), undefined);
-  });
-
-  test('a tone queued after silence starts then, not where the last run ended', async () => {
-    const time = fakeTime();
-    const tones = new SilentTonePort(time);
-    tones.enqueue(800, 4.5);
-    await time.advanceTo(5000);
-    tones.enqueue(800, 4.5);
-    let played = false;
-    tones.playedOut().then(() => (played = true));
-    await time.advanceTo(5000 + 144 * MS_PER_UNIT - 1);
-    assert.equal(played, false);
-    await time.advanceTo(5000 + 144 * MS_PER_UNIT);
-    assert.equal(played, true);
-  });
-
-  test('the 33rd waiting tone waits until the sounding one has ended', async () => {
-    const time = fakeTime();
-    const tones = new SilentTonePort(time);
-    for (let i = 0; i < 33; i++) assert.equal(tones.enqueue(800, 1), undefined);
-    let queued = false;
-    tones.enqueue(800, 1).then(() => (queued = true));
-    await time.advanceTo(1000 + 32 * MS_PER_UNIT - 1);
-    assert.equal(queued, false);
-    await time.advanceTo(1000 + 32 * MS_PER_UNIT);
-    assert.equal(queued, true);
-    assert.equal(tones.waitingTones, 32);
   });
 });
 

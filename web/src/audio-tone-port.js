@@ -1,10 +1,10 @@
-// The tone port with sound: the queue's timeline on the page's clock, as the silent port keeps
-// it, and each run of tones scheduled ahead on the AudioContext clock, so that no tone depends
-// on a timer firing on time.
-
-import { TONE_QUEUE_CAPACITY, durationUnits } from './tone-port.js';
+// The tone port: the queue's timeline on the page's clock, and each run of tones scheduled
+// ahead on the AudioContext clock, so that no tone depends on a timer firing on time. Without
+// audio the same timeline runs in silence.
 
 export const BASE_CLOCK_HZ = 1193182;
+// At most this many tones wait behind the sounding one; the next caller waits for room.
+export const TONE_QUEUE_CAPACITY = 32;
 // One unit is 1/32 of a clock tick of 1/18.2 s.
 export const UNITS_PER_SECOND = 18.2 * 32;
 // About a quarter of full scale, as in the terminal: clearly audible, never harsh.
@@ -14,6 +14,11 @@ export const FADE_SECONDS = 0.002;
 export const INAUDIBLE_HZ = 20000;
 // Scheduling a little ahead of the audio clock keeps the first edge out of the past.
 const AUDIO_LEAD_SECONDS = 0.01;
+
+// A tone's length in units: rounded to the nearest, at least one.
+export function durationUnits(ticks) {
+  return Math.max(1, Math.round(ticks * 32));
+}
 
 // The pitch the generator really sounds: the base clock divided by a whole divisor.
 export function soundingPitch(frequencyHz) {
