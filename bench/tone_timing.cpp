@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "console/tone_queue.hpp"
+#include "platform/audio/tone_queue.hpp"
 
 namespace {
 

@@ -6,15 +6,17 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/program.hpp"
 #include "console/console.hpp"
-#include "console/tone_queue.hpp"
+#include "platform/audio/tone_queue.hpp"
 #include "platform/locale_setup.hpp"
 #include "platform/process/posix_launcher.hpp"
 #include "platform/protocol/command_line.hpp"
-#include "platform/terminal/ncurses_terminal.hpp"
-#include "platform/terminal/terminal_check.hpp"
+#include "platform/terminal/signals.hpp"
+#include "platform/terminal/terminfo.hpp"
+#include "platform/terminal/terminfo_terminal.hpp"
 #include "platform/tone_sink_factory.hpp"
 
 namespace {
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
         report(L"программе нужен терминал: стандартный ввод и вывод должны быть терминалом");
         return kNotATerminal;
     }
-    if (!can_draw_full_screen()) {
+    if (!terminfo::load(STDOUT_FILENO)) {
         report(
             L"этот терминал (TERM) не может показать экран программы; задайте, например, "
             L"TERM=xterm");
@@ -57,9 +59,12 @@ int main(int argc, char** argv) {
     ProgramEnd end{};
     std::string failure;
     {
-        ToneQueue tones(make_system_tone_sink());
+        TerminfoTerminal terminal;
+        ToneQueueOptions options;
+        options.blocked_in_player = watched_signals();
+        options.interrupted = [&terminal] { return terminal.interruption_waiting(); };
+        ToneQueue tones(make_system_tone_sink(), std::move(options));
         PosixLauncher launcher;
-        NcursesTerminal terminal;
         Console console(terminal, tones, launcher, environment_variable);
         try {
             run_program(console, command_line.recorder());

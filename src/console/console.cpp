@@ -186,7 +186,7 @@ std::int16_t Console::ask_choice(std::string_view prompt) {
 Key Console::next_key() {
     show();
     const Key key = terminal_.read_key();
-    if (key.kind == KeyKind::Terminate) throw ProgramEnd{128 + key.signal, key.signal};
+    if (key.kind == KeyKind::Terminate) end_by_signal(key.signal);
     return key;
 }
 
@@ -217,14 +217,36 @@ void Console::run_command_interpreter(std::string_view command) {
     terminal_.suspend();
     const int reason = launcher_.run(argv);
     terminal_.resume();
+    act_on_interruption();
     show();
     if (reason != 0) error_report(reason, ErrorSite::command_interpreter);
 }
 
 void Console::end_program(int status) {
     tones_.wait_until_played();
+    // A break cuts the last tones short; a termination ends at once with its own status.
+    if (const std::optional<Key> key = terminal_.take_interruption()) {
+        if (key->kind == KeyKind::Terminate) end_by_signal(key->signal);
+    }
+    leave(ProgramEnd{status, 0});
+}
+
+void Console::end_by_signal(int signal) {
+    leave(ProgramEnd{128 + signal, signal});
+}
+
+// Keys typed ahead end with the program: none reaches whoever reads the terminal next.
+void Console::leave(ProgramEnd end) {
+    terminal_.discard_pending_keys();
     show();
-    throw ProgramEnd{status, 0};
+    throw end;
+}
+
+void Console::act_on_interruption() {
+    const std::optional<Key> key = terminal_.take_interruption();
+    if (!key) return;
+    if (key->kind == KeyKind::Terminate) end_by_signal(key->signal);
+    if (key->kind == KeyKind::Break) break_marked_ = true;
 }
 
 void Console::error_report(int error, ErrorSite site) {

@@ -83,6 +83,10 @@ class Console {
     [[noreturn]] void error_report(int error, ErrorSite site);
     // A break pressed earlier ends the program before the next change to the screen.
     void end_if_break_marked();
+    // Ends at once, as a termination signal asks: status 128 + the signal.
+    [[noreturn]] void end_by_signal(int signal);
+    [[noreturn]] void leave(ProgramEnd end);
+    void act_on_interruption();
     void put_char(char32_t ch);  // one cell at the cursor, ending the line after column 80
     void erase_last(std::string& line);
     Cell blank_cell() const;

@@ -1,6 +1,7 @@
 #pragma once
 // What the console needs from the machine. Each port has a real adapter and a test double.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class Terminal {
     // Hands the terminal to another program in its normal mode, and takes it back.
     virtual void suspend() = 0;
     virtual void resume() = 0;
+    // A break or termination that came while no key was awaited (another program had the
+    // terminal, or the last tones were playing); other keys stay for read_key. A terminal
+    // that never sees one need not say so.
+    virtual std::optional<Key> take_interruption() { return std::nullopt; }
 };
 
 struct Tone {
@@ -43,7 +48,8 @@ class ToneOutput {
     virtual ~ToneOutput() = default;
     // Queues a tone; returns at once unless 32 tones already wait behind the sounding one.
     virtual void enqueue(const Tone& tone) = 0;
-    // Returns when every queued tone has been played.
+    // Returns when every queued tone has been played, or earlier when the terminal has an
+    // interruption to report (see Terminal::take_interruption).
     virtual void wait_until_played() = 0;
 };
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "console/tone_queue.hpp"
+#include "platform/audio/tone_queue.hpp"
 
 namespace veldoran {
 

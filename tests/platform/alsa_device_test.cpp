@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "console/tone_queue.hpp"
+#include "platform/audio/tone_queue.hpp"
 
 namespace veldoran {
 namespace {

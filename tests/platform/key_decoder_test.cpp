@@ -1,53 +1,186 @@
 #include "platform/terminal/key_decoder.hpp"
 
-#include <curses.h>
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
 
 namespace veldoran {
 namespace {
 
-TEST(KeyDecoder, TurnsTerminalInputIntoProgramKeys) {
-    struct Case {
-        const char* name;
-        int status;
-        wint_t code;
-        Key key;
-    };
+using std::chrono::milliseconds;
+
+// Keys by short names: a typed character as itself, "-" for a key that is ignored.
+std::string name_of(const DecodedKey& decoded) {
+    if (decoded.suspend) return "suspend";
+    switch (decoded.key.kind) {
+        case KeyKind::Character:
+            return std::string(1, decoded.key.ch);
+        case KeyKind::Backspace:
+            return "Backspace";
+        case KeyKind::Left:
+            return "Left";
+        case KeyKind::Esc:
+            return "Esc";
+        case KeyKind::Enter:
+            return "Enter";
+        case KeyKind::Break:
+            return "Break";
+        default:
+            return "-";
+    }
+}
+
+// Every key the bytes give while they keep coming, then what is left once the Esc timeout
+// has passed with nothing more.
+std::vector<std::string> keys_of(KeyDecoder& decoder, const std::string& bytes) {
+    decoder.feed(bytes);
+    std::vector<std::string> keys;
+    while (const auto key = decoder.next(milliseconds(0))) keys.push_back(name_of(*key));
+    while (const auto key = decoder.next(kEscapeTimeout)) keys.push_back(name_of(*key));
+    return keys;
+}
+
+class Utf8Locale : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = std::setlocale(LC_CTYPE, nullptr);
+        ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    }
+    void TearDown() override { std::setlocale(LC_CTYPE, previous_.c_str()); }
+
+    KeyDecoder decoder_with(const std::vector<KeyString>& terminal_keys = {}) {
+        return KeyDecoder(terminal_keys, locale_character_length, '\x1a');
+    }
+
+  private:
+    std::string previous_;
+};
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> keys;
+};
+
+TEST_F(Utf8Locale, TurnsTerminalBytesIntoProgramKeys) {
     const Case cases[] = {
-        {"digit", OK, L'7', Key::character('7')},
-        {"blank", OK, L' ', Key::character(' ')},
-        {"tilde", OK, L'~', Key::character('~')},
-        {"carriage return", OK, 13, Key::of(KeyKind::Enter)},
-        {"line feed", OK, 10, Key::of(KeyKind::Enter)},
-        {"keypad enter", KEY_CODE_YES, KEY_ENTER, Key::of(KeyKind::Enter)},
-        {"backspace ^H", OK, 8, Key::of(KeyKind::Backspace)},
-        {"backspace DEL", OK, 127, Key::of(KeyKind::Backspace)},
-        {"backspace key", KEY_CODE_YES, KEY_BACKSPACE, Key::of(KeyKind::Backspace)},
-        {"left arrow", KEY_CODE_YES, KEY_LEFT, Key::of(KeyKind::Left)},
-        {"escape", OK, 27, Key::of(KeyKind::Esc)},
-        {"ctrl+c", OK, 3, Key::of(KeyKind::Break)},
-        {"break key", KEY_CODE_YES, KEY_BREAK, Key::of(KeyKind::Break)},
-        {"cyrillic letter", OK, L'Ж', Key::of(KeyKind::Other)},
-        {"latin-1 byte", OK, 0xE9, Key::of(KeyKind::Other)},
-        {"other control", OK, 1, Key::of(KeyKind::Other)},
-        {"tab", OK, 9, Key::of(KeyKind::Other)},
-        {"right arrow", KEY_CODE_YES, KEY_RIGHT, Key::of(KeyKind::Other)},
-        {"function key", KEY_CODE_YES, KEY_F(1), Key::of(KeyKind::Other)},
-        {"nothing read", ERR, 0, Key::of(KeyKind::Other)},
-        {"keypad 0, application mode", KEY_CODE_YES, static_cast<wint_t>(keypad_key_code(0)),
-         Key::character('0')},
-        {"keypad 2, application mode", KEY_CODE_YES, static_cast<wint_t>(keypad_key_code(2)),
-         Key::character('2')},
-        {"keypad point, application mode", KEY_CODE_YES, static_cast<wint_t>(keypad_key_code(10)),
-         Key::character('.')},
-        {"keypad 7 as terminfo's upper left", KEY_CODE_YES, KEY_A1, Key::character('7')},
-        {"keypad 5 as terminfo's centre", KEY_CODE_YES, KEY_B2, Key::character('5')},
-        {"keypad 3 as terminfo's lower right", KEY_CODE_YES, KEY_C3, Key::character('3')},
+        {"digits and a blank", "7 ~", {"7", " ", "~"}},
+        {"carriage return and line feed", "\r\n", {"Enter", "Enter"}},
+        {"backspace as ^H and as DEL", "\b\x7f", {"Backspace", "Backspace"}},
+        {"ctrl+c is the break", "\x03", {"Break"}},
+        {"ctrl+z suspends", "1\x1a", {"1", "suspend"}},
+        {"other controls", "\x01\t\x1c", {"-", "-", "-"}},
+        {"a lone Esc, once nothing follows", "\x1b", {"Esc"}},
+        {"Esc twice", "\x1b\x1b", {"Esc", "Esc"}},
+        {"left arrow, normal cursor mode", "\x1b[D", {"Left"}},
+        {"left arrow, application cursor mode", "\x1bOD", {"Left"}},
+        {"keypad digits, application mode", "\x1bOq\x1bOp\x1bOn", {"1", "0", "."}},
+        {"keypad enter, application mode", "\x1bOM", {"Enter"}},
+        {"other cursor and function keys", "\x1b[A\x1bOP\x1b[11~\x1b[1;5C\x1b[200~", {"-", "-", "-", "-", "-"}},
+        {"a Cyrillic letter", "Ж", {"-"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(decode_key(c.status, c.code), c.key);
+        KeyDecoder decoder = decoder_with();
+        EXPECT_EQ(keys_of(decoder, c.bytes), c.keys);
     }
+}
+
+TEST_F(Utf8Locale, EachSequenceAndAltKeyIsOneIgnoredKey) {
+    const Case cases[] = {
+        {"Alt+digit", "12\x1b" "1", {"1", "2", "-"}},
+        {"Alt+letter, Alt+Enter, Alt+Backspace", "\x1bx\x1b\r\x1b\x7f", {"-", "-", "-"}},
+        {"Alt+Cyrillic letter", "\x1bЖ5", {"-", "5"}},
+        {"SGR mouse report", "\x1b[<0;10;5M\x1b[<0;10;5m1", {"-", "-", "1"}},
+        {"X10 mouse report", "\x1b[M !!2", {"-", "2"}},
+        {"OSC ended by BEL", "\x1b]0;title\x07" "3", {"-", "3"}},
+        {"OSC ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\4", {"-", "4"}},
+        {"DCS, APC and PM", "\x1bP1$r0m\x1b\\\x1b_app\x1b\\\x1b^pm\x1b\\5", {"-", "-", "-", "5"}},
+        {"bracketed paste markers around digits", "\x1b[200~12\x1b[201~", {"-", "1", "2", "-"}},
+        {"a sequence broken by Enter", "\x1b[1\r", {"-", "Enter"}},
+        {"a string broken by Enter", "\x1b]0;ti\r", {"-", "Enter"}},
+        {"a string broken by Ctrl+C", "\x1bPab\x03", {"-", "Break"}},
+        {"an unfinished sequence, then nothing", "\x1b[12;", {"-"}},
+        {"an unfinished string, then nothing", "\x1b]0;tit", {"-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder decoder = decoder_with();
+        EXPECT_EQ(keys_of(decoder, c.bytes), c.keys);
+    }
+}
+
+TEST_F(Utf8Locale, BytesThatAreNoCharacterNeverSwallowTheNextKey) {
+    const Case cases[] = {
+        {"0xff before Enter", "9\xff\r", {"9", "-", "Enter"}},
+        {"0xff between digits", "12\xff" "134", {"1", "2", "-", "1", "3", "4"}},
+        {"a lone lead byte 0xc3", "\xc3\r", {"-", "Enter"}},
+        {"a lone lead byte 0xe2", "\xe2" "1", {"-", "1"}},
+        {"a lone continuation byte", "\x80\r", {"-", "Enter"}},
+        {"an overlong lead byte", "\xc0\xaf" "2", {"-", "-", "2"}},
+        {"a lead byte at the very end", "3\xc3", {"3", "-"}},
+        {"Esc and an invalid byte", "\x1b\xff" "4", {"-", "4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder decoder = decoder_with();
+        EXPECT_EQ(keys_of(decoder, c.bytes), c.keys);
+    }
+}
+
+TEST_F(Utf8Locale, WaitsForTheRestOfAKeyOnlyUntilTheTimeout) {
+    KeyDecoder decoder = decoder_with();
+    decoder.feed("\x1b");
+    EXPECT_FALSE(decoder.next(milliseconds(0))) << "the rest of a sequence may be on its way";
+    EXPECT_FALSE(decoder.next(kEscapeTimeout - milliseconds(1)));
+    decoder.feed("[D");
+    EXPECT_EQ(keys_of(decoder, ""), std::vector<std::string>{"Left"});
+
+    decoder.feed("\xd0");  // the first half of a Cyrillic letter
+    EXPECT_FALSE(decoder.next(milliseconds(0)));
+    EXPECT_EQ(keys_of(decoder, "\x96" "5"), (std::vector<std::string>{"-", "5"}));
+
+    decoder.feed("\xd0");
+    EXPECT_FALSE(decoder.next(milliseconds(0)));
+    EXPECT_EQ(keys_of(decoder, "\r"), (std::vector<std::string>{"-", "Enter"}));
+    EXPECT_FALSE(decoder.holding());
+}
+
+TEST_F(Utf8Locale, TheTerminalsOwnKeyStringsComeFirst) {
+    KeyDecoder decoder = decoder_with({
+        {"\x1b[[A", Key::of(KeyKind::Other)},      // a function key of the Linux console
+        {"\x1b[Q", Key::of(KeyKind::Left)},        // a terminal with an unusual Left arrow
+        {"\x1bOw", Key::character('7')},           // its keypad's upper left (ka1)
+        {"\x1b[D", Key::of(KeyKind::Other)},       // known as some other key: stays Left
+        {"\x08", Key::of(KeyKind::Backspace)},     // kbs without Esc is a control byte anyway
+    });
+    EXPECT_EQ(keys_of(decoder, "\x1b[[A\x1b[Q\x1bOw\x1b[D\x08"),
+              (std::vector<std::string>{"-", "Left", "7", "Left", "Backspace"}));
+}
+
+TEST(KeyDecoder, AnEightBitEncodingHasItsOwnInvalidBytes) {
+    // CP1251 has no character at 0x98; every other byte is one.
+    KeyDecoder decoder({}, [](std::string_view bytes) {
+        return static_cast<unsigned char>(bytes[0]) == 0x98 ? -1 : 1;
+    }, '\x1a');
+    EXPECT_EQ(keys_of(decoder, "9\x98\r\xc6\xe8"),
+              (std::vector<std::string>{"9", "-", "Enter", "-", "-"}));
+}
+
+TEST(KeyDecoder, ALongPasteIsTakenKeyByKeyInOrder) {
+    KeyDecoder decoder({}, [](std::string_view) { return 1; }, '\0');
+    std::string paste;
+    for (int i = 0; i < 100000; ++i) paste += static_cast<char>('0' + i % 10);
+    decoder.feed(paste);
+    for (int i = 0; i < 100000; ++i) {
+        const auto key = decoder.next(milliseconds(0));
+        ASSERT_TRUE(key);
+        ASSERT_EQ(key->key, Key::character(static_cast<char>('0' + i % 10))) << i;
+        if (i % 4096 == 0) decoder.feed("");  // compacts what was taken
+    }
+    EXPECT_FALSE(decoder.next(milliseconds(0)));
 }
 
 }  // namespace

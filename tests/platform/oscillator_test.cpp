@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "console/tone_queue.hpp"
+#include "platform/audio/tone_queue.hpp"
 
 namespace veldoran {
 namespace {

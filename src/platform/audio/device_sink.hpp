@@ -6,7 +6,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "console/tone_queue.hpp"
+#include "platform/audio/tone_queue.hpp"
 
 namespace veldoran {
 

@@ -1,5 +1,6 @@
 #include "platform/process/posix_launcher.hpp"
 
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
+
+#include "platform/terminal/signals.hpp"
 
 extern char** environ;
 
@@ -44,7 +47,15 @@ int PosixLauncher::run(const std::vector<std::string>& argv) {
     for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH})
         sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    // Nor the signals this program keeps blocked for its own main loop.
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    const sigset_t watched = watched_signals();
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (sigismember(&watched, signal) == 1) sigdelset(&mask, signal);
+    }
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     const pid_t foreground = tcgetpgrp(STDIN_FILENO);
     pid_t child = 0;

@@ -1,4 +1,4 @@
-#include "console/tone_queue.hpp"
+#include "platform/audio/tone_queue.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

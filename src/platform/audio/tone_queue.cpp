@@ -1,13 +1,20 @@
-#include "console/tone_queue.hpp"
+#include "platform/audio/tone_queue.hpp"
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cmath>
-#include <csignal>
+#include <system_error>
 
 #include "console/rounding.hpp"
 
 namespace veldoran {
+namespace {
+
+// How often the end's wait for the last tones asks whether it has been interrupted.
+constexpr std::chrono::milliseconds kInterruptionCheck{20};
+
+}  // namespace
 
 std::int64_t duration_units(double ticks) {
     const std::int64_t units = round_half_away(ticks * 32.0);
@@ -42,7 +49,8 @@ void SilentSink::sound(double /*pitch_hz*/, std::int64_t end_unit, const std::st
     sleep_until(run_end_, stop);
 }
 
-ToneQueue::ToneQueue(std::unique_ptr<ToneSink> sink) : sink_(std::move(sink)) {}
+ToneQueue::ToneQueue(std::unique_ptr<ToneSink> sink, ToneQueueOptions options)
+    : sink_(std::move(sink)), options_(std::move(options)) {}
 
 ToneQueue::~ToneQueue() {
     {
@@ -57,36 +65,83 @@ ToneQueue::~ToneQueue() {
 
 void ToneQueue::enqueue(const Tone& tone) {
     std::unique_lock lock(mutex_);
+    if (!silent_ && !player_.joinable()) start_player();
+    if (silent_) {
+        enqueue_silently(tone);
+        return;
+    }
     if (waiting_.size() >= kToneQueueCapacity) {
         ++blocked_enqueuers_;
         changed_.wait(lock, [this] { return waiting_.size() < kToneQueueCapacity || stopping_; });
         --blocked_enqueuers_;
     }
     waiting_.push_back(tone);
-    if (!player_.joinable()) start_player();
     changed_.notify_all();
 }
 
 void ToneQueue::start_player() {
-    // The player must never take the main thread's signals (resize, break, termination).
-    sigset_t all;
+    // The player keeps away from the signals the main loop waits for; a crash in it (it runs
+    // the sound library) still reaches the handler that restores the terminal.
     sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous);
-    player_ = std::thread([this] { play(); });
+    pthread_sigmask(SIG_BLOCK, &options_.blocked_in_player, &previous);
+    try {
+        player_ = options_.start_thread([this] { play(); });
+    } catch (const std::system_error&) {
+        silent_ = true;  // no thread to be had (address space or process limit)
+    }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// Without a player the tones keep the timeline a silent sink would give them: a caller waits
+// only when 32 tones wait behind the sounding one, and the end waits for the last one.
+void ToneQueue::enqueue_silently(const Tone& tone) {
+    const SteadyTime now = std::chrono::steady_clock::now();
+    while (!silent_ends_.empty() && silent_ends_.front() <= now) silent_ends_.pop_front();
+    if (silent_ends_.empty()) {
+        silent_run_start_ = now;
+        silent_run_units_ = 0;
+    }
+    if (silent_ends_.size() > kToneQueueCapacity) {
+        sleep_until(silent_ends_.front(), stop_.get_token());
+        silent_ends_.pop_front();
+    }
+    silent_run_units_ += duration_units(tone.duration_ticks);
+    silent_ends_.push_back(unit_time(silent_run_start_, silent_run_units_));
+}
+
+bool ToneQueue::drained() const {
+    if (silent_) {
+        return silent_ends_.empty() || silent_ends_.back() <= std::chrono::steady_clock::now();
+    }
+    return (waiting_.empty() && !sounding_) || stopping_;
 }
 
 void ToneQueue::wait_until_played() {
     std::unique_lock lock(mutex_);
     ++drain_waiters_;
-    changed_.wait(lock, [this] { return (waiting_.empty() && !sounding_) || stopping_; });
+    while (!drained()) {
+        SteadyTime until = SteadyTime::max();
+        if (options_.interrupted) until = std::chrono::steady_clock::now() + kInterruptionCheck;
+        if (silent_) until = std::min(until, silent_ends_.back());
+        if (until == SteadyTime::max()) {
+            changed_.wait(lock, [this] { return drained(); });
+        } else {
+            changed_.wait_until(lock, until, [this] { return drained(); });
+        }
+        if (drained() || !options_.interrupted) continue;
+        lock.unlock();
+        const bool interrupted = options_.interrupted();
+        lock.lock();
+        if (interrupted) break;
+    }
     --drain_waiters_;
 }
 
 ToneQueueState ToneQueue::state() const {
     std::lock_guard lock(mutex_);
-    return ToneQueueState{waiting_.size(), blocked_enqueuers_, drain_waiters_};
+    const std::size_t waiting = silent_ ? std::max<std::size_t>(silent_ends_.size(), 1) - 1
+                                        : waiting_.size();
+    return ToneQueueState{waiting, blocked_enqueuers_, drain_waiters_};
 }
 
 void ToneQueue::play() {

@@ -2,10 +2,12 @@
 // The background tone player: a queue of up to 32 waiting tones, sounded one after another on
 // a steady clock with no gap, through a sink that only the player thread touches.
 
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -70,14 +72,35 @@ struct ToneQueueState {
     int drain_waiters = 0;      // callers inside wait_until_played
 };
 
+using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
+struct ToneQueueOptions {
+    // Signals the player thread must leave to the main loop; every other signal, a crash
+    // above all, may be taken by the player.
+    sigset_t blocked_in_player = no_signals();
+    // Starts the player; throws std::system_error when the system has no thread to give.
+    ThreadStarter start_thread = [](std::function<void()> body) { return std::thread(body); };
+    // Asked now and then while the end waits for the last tones: true cuts the wait short.
+    std::function<bool()> interrupted;
+
+    static sigset_t no_signals() {
+        sigset_t none;
+        sigemptyset(&none);
+        return none;
+    }
+};
+
 class ToneQueue : public ToneOutput {
   public:
-    explicit ToneQueue(std::unique_ptr<ToneSink> sink);
+    explicit ToneQueue(std::unique_ptr<ToneSink> sink, ToneQueueOptions options = {});
     ~ToneQueue() override;
 
     void enqueue(const Tone& tone) override;
+    // Also returns early once `interrupted` says so.
     void wait_until_played() override;
     ToneQueueState state() const;
+    // No thread could be started: the tones keep their timeline, silently, on the caller's clock.
+    bool silent() const { return silent_; }
 
   private:
     // Started by the first tone, so a run that never sounds never starts a thread.
@@ -85,8 +108,11 @@ class ToneQueue : public ToneOutput {
     void play();
     void play_run(std::unique_lock<std::mutex>& lock);
     bool next_tone_follows(std::unique_lock<std::mutex>& lock);
+    void enqueue_silently(const Tone& tone);
+    bool drained() const;
 
     std::unique_ptr<ToneSink> sink_;
+    ToneQueueOptions options_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Tone> waiting_;
@@ -96,6 +122,10 @@ class ToneQueue : public ToneOutput {
     int drain_waiters_ = 0;
     std::stop_source stop_;
     std::thread player_;
+    bool silent_ = false;
+    std::deque<SteadyTime> silent_ends_;  // where each tone not yet over ends, silently
+    SteadyTime silent_run_start_;
+    std::int64_t silent_run_units_ = 0;
 };
 
 }  // namespace veldoran

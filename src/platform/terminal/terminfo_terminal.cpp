@@ -1,0 +1,416 @@
+#include "platform/terminal/terminfo_terminal.hpp"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <csignal>
+#include <cwchar>
+#include <string>
+
+#include "platform/terminal/terminfo.hpp"
+#include "platform/terminal/tty.hpp"
+
+namespace veldoran {
+namespace {
+
+// Read at most this much before the keys are taken, so a long paste needs little memory.
+constexpr std::size_t kReadLimit = 64 * 1024;
+// PC palette order (black, blue, green, cyan, red, magenta, brown, grey) in ANSI numbers.
+constexpr std::array<int, 8> kAnsiColour{0, 4, 2, 6, 1, 5, 3, 7};
+
+const std::array<std::wstring_view, 2> kTooSmall{
+    L"Окно терминала слишком мало.",
+    L"Увеличьте его до 80 столбцов и 24 строк.",
+};
+// Row 25 holds something, so 24 rows are not enough.
+constexpr std::wstring_view kTooSmallForRow25 = L"Увеличьте его до 80 столбцов и 25 строк.";
+
+void emit(const std::string& bytes) {
+    write_all(STDOUT_FILENO, bytes);
+}
+
+std::string cursor_to(int row, int column) {
+    return terminfo::with_parameters("cup", row, column);
+}
+
+// What a box glyph becomes where the locale's encoding lacks it (CP1251, ISO 8859-5).
+char ascii_stand_in(char32_t ch) {
+    switch (ch) {
+        case U'─':
+            return '-';
+        case U'═':
+            return '=';
+        case U'║':
+            return '|';
+        case U'╔':
+        case U'╗':
+        case U'╚':
+        case U'╝':
+            return '+';
+        default:
+            return '?';
+    }
+}
+
+// A glyph in the locale's own encoding, which is the terminal's: UTF-8, KOI8-R ...
+std::string glyph_in_locale(char32_t ch) {
+    std::array<char, MB_LEN_MAX> bytes{};
+    std::mbstate_t state{};
+    const std::size_t length = std::wcrtomb(bytes.data(), static_cast<wchar_t>(ch), &state);
+    if (length == static_cast<std::size_t>(-1)) return std::string(1, ascii_stand_in(ch));
+    return std::string(bytes.data(), length);
+}
+
+std::function<std::string(int)> colour_setter(const char* name) {
+    if (!terminfo::has(name)) return {};
+    return [name](int colour) { return terminfo::with_parameters(name, colour); };
+}
+
+bool ansi_colours() {
+    return terminfo::has("setaf") && terminfo::has("setab");
+}
+
+bool pc_order_colours() {
+    return !ansi_colours() && terminfo::has("setf") && terminfo::has("setb");
+}
+
+// The painter keeps the colours of the last cell it wrote, so a typed character goes out as
+// itself alone.
+TerminalCodes terminal_codes() {
+    TerminalCodes codes;
+    codes.cursor_to = cursor_to;
+    if (ansi_colours()) {
+        codes.foreground = colour_setter("setaf");
+        codes.background = colour_setter("setab");
+    } else if (pc_order_colours()) {
+        codes.foreground = colour_setter("setf");
+        codes.background = colour_setter("setb");
+    }
+    codes.default_colours = terminfo::capability("op");
+    codes.attributes_off = terminfo::capability("sgr0");
+    codes.bold = terminfo::capability("bold");
+    codes.blink = terminfo::capability("blink");
+    codes.clear_screen = terminfo::capability("clear");
+    codes.clear_to_line_end = terminfo::capability("el");
+    codes.cursor_left = terminfo::capability("cub1");
+    codes.hide_cursor = terminfo::capability("civis");
+    codes.show_cursor = terminfo::capability("cnorm");
+    codes.erase_uses_background = terminfo::flag("bce");
+    codes.glyph = glyph_in_locale;
+    return codes;
+}
+
+termios mode_at_start() {
+    termios mode{};
+    tcgetattr(STDIN_FILENO, &mode);
+    return mode;
+}
+
+char suspend_character(const termios& mode) {
+    const cc_t suspend = mode.c_cc[VSUSP];
+    return suspend == _POSIX_VDISABLE ? '\0' : static_cast<char>(suspend);
+}
+
+bool row_blank(const Screen& screen, int row) {
+    for (int column = 1; column <= kColumns; ++column) {
+        if (screen.cell_at(row, column).ch != U' ') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TerminfoTerminal::TerminfoTerminal()
+    : original_mode_(mode_at_start()),
+      decoder_(terminfo::key_strings(), locale_character_length, suspend_character(original_mode_)),
+      bright_colours_(terminfo::number("colors") >= 16),
+      pc_colour_order_(pc_order_colours()),
+      painter_(terminal_codes()) {
+    enter_key_mode();
+    read_size();
+    set_restore_on_crash();
+}
+
+TerminfoTerminal::~TerminfoTerminal() {
+    const bool tall = rows_ > kRows;
+    if (have_snapshot_ && fits(shown_.screen, shown_.cursor_row)) {
+        emit(painter_.paint(console_frame(shown_, kDefaultColour)));
+    }
+    emit(painter_.release());
+    // The last screen stays; the shell's prompt goes on the line below it.
+    emit(terminfo::capability("sgr0") + terminfo::capability("cnorm") +
+         cursor_to(tall ? kRows : rows_ - 1, 0) + (tall ? "" : "\r\n"));
+    // Keys typed ahead go with the program, so none reaches the shell.
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &original_mode_);
+    disarm_emergency_restore();
+}
+
+void TerminfoTerminal::enter_key_mode() {
+    const termios mode = key_by_key_mode(original_mode_);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &mode);
+}
+
+void TerminfoTerminal::set_restore_on_crash() {
+    const int last_row = (rows_ > kRows ? kRows + 1 : rows_) - 1;
+    set_emergency_restore(terminfo::capability("sgr0") + terminfo::capability("cnorm") +
+                              cursor_to(last_row, 0) + "\r\n",
+                          original_mode_);
+}
+
+void TerminfoTerminal::read_size() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows_ = size.ws_row;
+        columns_ = size.ws_col;
+        return;
+    }
+    const int lines = terminfo::number("lines");
+    const int columns = terminfo::number("cols");
+    if (lines > 0) rows_ = lines;
+    if (columns > 0) columns_ = columns;
+}
+
+void TerminfoTerminal::present(const ConsoleView& view) {
+    pending_.emplace(view);
+    if (!decoder_.holding() && typed_ahead_.empty()) draw_pending();
+}
+
+void TerminfoTerminal::take_view(const ConsoleView& view) {
+    shown_.screen = view.screen;
+    shown_.cursor_row = view.cursor_row;
+    shown_.cursor_column = view.cursor_column;
+    shown_.cursor_visible = view.cursor_visible;
+    shown_.border = view.border;
+    have_snapshot_ = true;
+}
+
+void TerminfoTerminal::draw_pending() {
+    if (!pending_) return;
+    take_view(*pending_);
+    pending_.reset();
+    draw();
+}
+
+// The grid's rows 1 to 24 are all the program's screens show; row 25 is needed only once
+// something stands in it, and the cursor never goes where it cannot be seen.
+bool TerminfoTerminal::fits(const Screen& screen, int cursor_row) const {
+    if (columns_ < kColumns || rows_ < kScrollRows) return false;
+    return rows_ > kScrollRows || (row_blank(screen, kRows) && cursor_row <= kScrollRows);
+}
+
+bool TerminfoTerminal::pending_fits() const {
+    if (pending_) return fits(pending_->screen, pending_->cursor_row);
+    return fits(shown_.screen, shown_.cursor_row);
+}
+
+void TerminfoTerminal::draw() {
+    const bool whole = fits(shown_.screen, shown_.cursor_row);
+    emit(painter_.paint(whole ? console_frame(shown_, shown_.border) : too_small_frame(shown_)));
+}
+
+// `border` kDefaultColour gives the area around the grid the terminal's own colours, as left
+// behind at the end.
+PaintFrame TerminfoTerminal::console_frame(const Shown& shown, int border) const {
+    PaintFrame frame(rows_, columns_);
+    const auto border_colour =
+        static_cast<std::int8_t>(border == kDefaultColour ? kDefaultColour : colour(border));
+    for (PaintCell& cell : frame.cells) cell = PaintCell{U' ', border_colour, border_colour};
+    const int grid_rows = rows_ < kRows ? rows_ : kRows;
+    for (int row = 1; row <= grid_rows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            const Cell& cell = shown.screen.cell_at(row, column);
+            frame.at(row - 1, column - 1) =
+                PaintCell{cell.ch, static_cast<std::int8_t>(colour(cell.fg)),
+                          static_cast<std::int8_t>(colour(cell.bg)),
+                          cell.fg >= 8 && !bright_colours_, cell.blink};
+        }
+    }
+    frame.cursor_row = shown.cursor_row - 1;
+    frame.cursor_column = shown.cursor_column - 1;
+    frame.cursor_visible = shown.cursor_visible;
+    return frame;
+}
+
+PaintFrame TerminfoTerminal::too_small_frame(const Shown& shown) const {
+    PaintFrame frame(rows_, columns_);
+    std::array<std::wstring_view, 2> notice = kTooSmall;
+    if (!row_blank(shown.screen, kRows)) notice[1] = kTooSmallForRow25;
+    for (std::size_t line = 0; line < notice.size(); ++line) {
+        const int row = rows_ / 2 - 1 + static_cast<int>(line);
+        if (row < 0 || row >= rows_) continue;
+        const std::wstring_view text = notice[line];
+        const int width = static_cast<int>(text.size());
+        const int column = columns_ > width ? (columns_ - width) / 2 : 0;
+        for (int i = 0; i < width && column + i < columns_; ++i) {
+            frame.at(row, column + i).ch = static_cast<char32_t>(text[static_cast<std::size_t>(i)]);
+        }
+    }
+    frame.cursor_visible = false;
+    return frame;
+}
+
+int TerminfoTerminal::colour(int pc_colour) const {
+    const int base = pc_colour_order_ ? pc_colour % 8 : kAnsiColour[static_cast<std::size_t>(pc_colour % 8)];
+    return pc_colour >= 8 && bright_colours_ ? base + 8 : base;
+}
+
+void TerminfoTerminal::handle_resize() {
+    read_size();
+    set_restore_on_crash();
+    painter_.forget();
+    if (have_snapshot_) draw();
+}
+
+std::optional<Key> TerminfoTerminal::act_on_signals() {
+    while (const int signal = signals_.take()) {
+        switch (signal) {
+            case SIGWINCH:
+                handle_resize();
+                break;
+            case SIGTSTP:
+                stop(false);  // sent to this program alone (kill -TSTP)
+                break;
+            case SIGCONT:
+                continue_after_stop();
+                break;
+            case SIGINT:
+                return Key::of(KeyKind::Break);
+            default:
+                return Key::terminate(signal);
+        }
+    }
+    return std::nullopt;
+}
+
+// The shell gets the terminal as the interpreter does; back, the screen is drawn again whole,
+// the line being typed included.
+void TerminfoTerminal::stop(bool whole_group) {
+    draw_pending();
+    suspend();
+    stop_until_continued(whole_group);
+    resume();
+}
+
+// Whoever had the terminal meanwhile may have changed its mode or size.
+void TerminfoTerminal::continue_after_stop() {
+    enter_key_mode();
+    handle_resize();
+}
+
+std::chrono::milliseconds TerminfoTerminal::idle() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - last_input_);
+}
+
+bool TerminfoTerminal::read_input() {
+    std::string bytes;
+    const ReadResult result = read_available(STDIN_FILENO, bytes, kReadLimit);
+    if (result == ReadResult::gone) gone_ = true;
+    if (!bytes.empty()) {
+        decoder_.feed(bytes);
+        last_input_ = std::chrono::steady_clock::now();
+    }
+    return result == ReadResult::got_bytes;
+}
+
+// Keys typed while the notice hides the screen would act unseen: they are dropped.
+std::optional<Key> TerminfoTerminal::next_typed_key() {
+    while (!typed_ahead_.empty()) {
+        const Key key = typed_ahead_.front();
+        typed_ahead_.pop_front();
+        if (pending_fits()) return key;
+    }
+    while (const std::optional<DecodedKey> decoded = decoder_.next(idle())) {
+        if (decoded->suspend) {
+            stop(true);
+            continue;
+        }
+        if (pending_fits()) return decoded->key;
+    }
+    return std::nullopt;
+}
+
+Key TerminfoTerminal::read_key() {
+    for (;;) {
+        if (interruption_) {
+            const Key key = *interruption_;
+            interruption_.reset();
+            return key;
+        }
+        if (const std::optional<Key> key = act_on_signals()) return *key;
+        if (const std::optional<Key> key = next_typed_key()) return *key;
+        if (read_input()) continue;
+        // A terminal that has gone away reads as the end of the session, not as an endless loop.
+        if (gone_) return Key::terminate(SIGHUP);
+        // All typed keys are taken: now the screen they made is drawn, once.
+        draw_pending();
+        int timeout_ms = -1;
+        if (decoder_.holding()) {
+            const auto left = kEscapeTimeout - idle();
+            timeout_ms = left.count() > 0 ? static_cast<int>(left.count()) + 1 : 0;
+        }
+        signals_.wait(STDIN_FILENO, timeout_ms);
+    }
+}
+
+bool TerminfoTerminal::interruption_waiting() {
+    if (interruption_) return true;
+    signals_.wait(-1, 0);  // lets signals that came meanwhile be noted
+    if (const std::optional<Key> key = act_on_signals()) {
+        interruption_ = key;
+        return true;
+    }
+    read_input();
+    if (gone_) {
+        interruption_ = Key::terminate(SIGHUP);
+        return true;
+    }
+    while (const std::optional<DecodedKey> decoded = decoder_.next(idle())) {
+        if (decoded->suspend) {
+            stop(true);
+        } else if (decoded->key.kind == KeyKind::Break) {
+            interruption_ = decoded->key;
+            return true;
+        } else {
+            typed_ahead_.push_back(decoded->key);
+        }
+    }
+    return false;
+}
+
+std::optional<Key> TerminfoTerminal::take_interruption() {
+    interruption_waiting();
+    std::optional<Key> key = interruption_;
+    interruption_.reset();
+    return key;
+}
+
+void TerminfoTerminal::discard_pending_keys() {
+    decoder_.clear();
+    typed_ahead_.clear();
+    std::string bytes;
+    while (read_available(STDIN_FILENO, bytes, kReadLimit) == ReadResult::got_bytes) bytes.clear();
+}
+
+void TerminfoTerminal::suspend() {
+    draw_pending();
+    emit(painter_.release());
+    painter_.forget();
+    emit(terminfo::capability("cnorm") +
+         cursor_to(shown_.cursor_row - 1, shown_.cursor_column - 1));
+    disarm_emergency_restore();
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &original_mode_);
+}
+
+void TerminfoTerminal::resume() {
+    enter_key_mode();
+    read_size();
+    set_restore_on_crash();
+    painter_.forget();
+    if (have_snapshot_) draw();
+}
+
+}  // namespace veldoran

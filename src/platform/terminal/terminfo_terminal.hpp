@@ -1,0 +1,85 @@
+#pragma once
+// The terminal front end: the terminal's own description (terminfo) for the control strings
+// and key strings, a key decoder for the input, the painter for the screen. No curses screen:
+// the painter's grid is the one model of what the terminal shows.
+
+#include <termios.h>
+
+#include <chrono>
+#include <deque>
+#include <optional>
+
+#include "console/console.hpp"
+#include "console/ports.hpp"
+#include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/screen_painter.hpp"
+#include "platform/terminal/signals.hpp"
+
+namespace veldoran {
+
+class TerminfoTerminal : public Terminal {
+  public:
+    // terminfo::load must have succeeded.
+    TerminfoTerminal();
+    // Leaves the last screen on the terminal with the cursor below it, in the mode found at start.
+    ~TerminfoTerminal() override;
+    TerminfoTerminal(const TerminfoTerminal&) = delete;
+    TerminfoTerminal& operator=(const TerminfoTerminal&) = delete;
+
+    // Drawn at once, or, while typed keys wait to be read, once they have all been taken.
+    void present(const ConsoleView& view) override;
+    Key read_key() override;
+    void discard_pending_keys() override;
+    void suspend() override;
+    void resume() override;
+    std::optional<Key> take_interruption() override;
+    // Looks at the signals and the keys that came meanwhile without waiting: whether a break or
+    // a termination is there for take_interruption.
+    bool interruption_waiting();
+
+  private:
+    struct Shown {
+        Screen screen;
+        int cursor_row = 1;
+        int cursor_column = 1;
+        bool cursor_visible = true;
+        int border = 0;
+    };
+
+    void take_view(const ConsoleView& view);
+    void draw_pending();
+    void draw();
+    PaintFrame console_frame(const Shown& shown, int border) const;
+    PaintFrame too_small_frame(const Shown& shown) const;
+    bool fits(const Screen& screen, int cursor_row) const;
+    bool pending_fits() const;
+    void read_size();
+    void handle_resize();
+    void enter_key_mode();
+    void stop(bool whole_group);
+    void continue_after_stop();
+    std::optional<Key> act_on_signals();
+    std::optional<Key> next_typed_key();
+    bool read_input();  // false: the terminal is gone
+    std::chrono::milliseconds idle() const;
+    int colour(int pc_colour) const;
+    void set_restore_on_crash();
+
+    termios original_mode_{};
+    SignalWatch signals_;
+    KeyDecoder decoder_;
+    std::chrono::steady_clock::time_point last_input_;
+    Shown shown_;
+    bool have_snapshot_ = false;
+    std::optional<ConsoleView> pending_;  // presented while keys waited; not yet drawn
+    std::optional<Key> interruption_;
+    std::deque<Key> typed_ahead_;  // decoded while looking for an interruption
+    bool gone_ = false;
+    int rows_ = kRows;
+    int columns_ = kColumns;
+    bool bright_colours_ = false;
+    bool pc_colour_order_ = false;  // setf/setb number colours as the PC palette does
+    ScreenPainter painter_;
+};
+
+}  // namespace veldoran
