@@ -223,6 +223,9 @@ void Console::run_command_interpreter(std::string_view command) {
 }
 
 void Console::end_program(int status) {
+    // Keys typed ahead end with the program; its last screen shows while the last tones play.
+    terminal_.discard_pending_keys();
+    show();
     tones_.wait_until_played();
     // A break cuts the last tones short; a termination ends at once with its own status.
     if (const std::optional<Key> key = terminal_.take_interruption()) {

@@ -1,6 +1,6 @@
-# The program as a job of an interactive shell with job control. Stopped from outside and
-# continued, it gives the shell its terminal in the shell's own mode, then comes back on the
-# normal screen with its screen redrawn. A command interpreter started from it that is killed
+# The program as a job of an interactive shell with job control. Stopped from outside or by
+# Ctrl+Z and continued, it gives the shell its terminal in the shell's own mode, then comes back
+# on the normal screen with its screen redrawn, a half-typed answer included. A command interpreter started from it that is killed
 # outright (and so cannot give the terminal's foreground back) does not leave it stopped.
 source "$(dirname "$0")/lib.bash"
 
@@ -48,6 +48,27 @@ shows "shell>" && fail "the menu was not redrawn in full"
 answer 6
 wait_for "shell>"
 shows "Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"
+expect_clean_end
+stop_session
+
+echo "--- Ctrl+Z, then fg"
+start_job
+answer 1
+wait_for "5- Выход в MS DOS"
+tmx send-keys -t e2e -l 3
+wait_for "ENTER? 3"
+tmx send-keys -t e2e C-z
+wait_for "Stopped"
+[ "$(tmx display-message -p -t e2e '#{cursor_flag} #{keypad_cursor_flag}')" = "1 0" ] ||
+    fail "the shell got the terminal in the program's modes"
+answer "stty -g >$WORK/stty.stopped; fg"
+wait_for "5- Выход в MS DOS"
+cmp -s "$WORK/stty.before" "$WORK/stty.stopped" || fail "the shell got the terminal in raw mode"
+sleep 0.3
+shows "shell>" && fail "the menu was not redrawn in full"
+grep -qE 'ENTER\? 3[ ═╝]*$' <<<"$(screen)" || fail "the half-typed answer did not come back as it was"
+tmx send-keys -t e2e BSpace
+answer 6
 expect_clean_end
 stop_session
 

@@ -1,6 +1,7 @@
-# Resizing the terminal: below 80 x 25 a notice replaces the screen and nothing is lost, typed
-# keys included; back at size the grid is redrawn exactly; a larger terminal shows the border
-# colour around the grid; a storm of resizes while typing leaves the screen whole.
+# Resizing the terminal: below 80 x 24 a notice replaces the screen, keys typed unseen behind it
+# are dropped, and back at size the grid is redrawn exactly; 80 x 24 is enough while row 25 is
+# blank; a larger terminal shows the border colour around the grid; a storm of resizes while
+# typing leaves the screen whole.
 source "$(dirname "$0")/lib.bash"
 
 resize() { tmx resize-window -t e2e -x "$1" -y "$2"; }
@@ -37,16 +38,28 @@ screen | grid_columns >"$WORK/grid"
 coloured_grid >"$WORK/coloured"
 
 echo "--- smaller than the grid"
+tmx send-keys -t e2e -l 3
+wait_for "ENTER? 3"
 resize 70 20
 wait_for "Окно терминала слишком мало."
+wait_for "Увеличьте его до 80 столбцов и 24 строк."
 tmx send-keys -t e2e -l 12
-tmx send-keys -t e2e BSpace
+tmx send-keys -t e2e BSpace Enter
 sleep 0.3
 shows "ENTER?" && fail "the grid is drawn into a terminal too small for it"
 resize 80 25
-wait_for "ENTER? 1"
+wait_for "ENTER? 3"
+sleep 0.3
+shows "ENTER? 3" || fail "keys typed behind the notice were acted on"
 tmx send-keys -t e2e BSpace
 expect_grid_as_before "grown back"
+
+echo "--- 80 x 24"
+resize 80 24
+sleep 0.3
+screen | grid_columns | diff <(head -n 24 "$WORK/grid") - >&2 || fail "rows 1 to 24 differ at 80 x 24"
+resize 80 25
+expect_grid_as_before "grown back from 80 x 24"
 
 echo "--- larger than the grid"
 resize 100 30
@@ -71,6 +84,9 @@ for ((i = 0; i < 40; i++)); do
     ((i % 3 != 0)) || tmx send-keys -t e2e BSpace
 done
 resize 80 25
+# Keys typed while the notice shows are dropped: the Esc waits for the grid to be back.
+wait_for "Выбери нужную цифру и введи ENTER?"
+sleep 0.3
 tmx send-keys -t e2e Escape
 expect_grid_as_before "after the storm"
 
@@ -82,14 +98,25 @@ expect_terminal_restored
 stop_session
 
 echo "--- started in a terminal too small"
-ROWS_E2E=24 start_program
+ROWS_E2E=23 start_program
 wait_for "Окно терминала слишком мало."
-resize 80 25
+resize 80 24
 wait_for "введи ENTER?"
 shows "ЖЕЛАЮ УСПЕХА !" || fail "the start screen is not drawn once the terminal is large enough"
 answer 1
+wait_for "5- Выход в MS DOS"
+answer 2
+for choice in 2 2 1; do
+    wait_for "ENTER?"
+    answer $choice
+    sleep 0.2
+done
+wait_for "Выход в меню - ENTER?"
+shows "ЭТО ОГЛУШЕНИЕ" || fail "the verdict at 80 x 24 is not the one answered"
+answer ""
 wait_for "5- Выход в MS DOS"
 answer 6
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 expect_terminal_restored
+shows "Выбери нужную цифру и введи ENTER? 6" || fail "the last screen at 80 x 24 is gone"

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iterator>
+#include <system_error>
 #include <thread>
 
 #include "app/program.hpp"
@@ -192,11 +193,15 @@ std::ptrdiff_t threads_in_process() {
                          std::filesystem::directory_iterator{});
 }
 
-TEST(ToneQueue, PlayerStartsWithTheFirstToneAndTakesNoSignals) {
+TEST(ToneQueue, PlayerStartsWithTheFirstToneAndLeavesOnlyTheMainLoopsSignalsAlone) {
     const auto threads_before = threads_in_process();
     auto sink = std::make_unique<SignalMaskSink>();
     const SignalMaskSink& seen = *sink;
-    ToneQueue queue(std::move(sink));
+    ToneQueueOptions options;
+    sigemptyset(&options.blocked_in_player);
+    for (const int signal : {SIGINT, SIGTERM, SIGWINCH})
+        sigaddset(&options.blocked_in_player, signal);
+    ToneQueue queue(std::move(sink), options);
     EXPECT_EQ(threads_in_process(), threads_before);
 
     sigset_t caller_before{};
@@ -206,10 +211,62 @@ TEST(ToneQueue, PlayerStartsWithTheFirstToneAndTakesNoSignals) {
     EXPECT_EQ(threads_in_process(), threads_before + 1);
     sigset_t caller_after{};
     pthread_sigmask(SIG_BLOCK, nullptr, &caller_after);
-    for (const int signal : {SIGINT, SIGTERM, SIGWINCH, SIGTSTP, SIGCONT}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGWINCH}) {
         SCOPED_TRACE(signal);
         EXPECT_EQ(sigismember(&seen.mask, signal), 1);
         EXPECT_EQ(sigismember(&caller_after, signal), sigismember(&caller_before, signal));
+    }
+    // A crash in the player (it runs the sound library) must reach the handler that restores
+    // the terminal.
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR1}) {
+        SCOPED_TRACE(signal);
+        EXPECT_EQ(sigismember(&seen.mask, signal), 0);
+    }
+}
+
+ToneQueueOptions without_threads() {
+    ToneQueueOptions options;
+    options.start_thread = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    return options;
+}
+
+TEST(ToneQueue, WithoutAThreadTheTonesKeepTheirTimelineSilently) {
+    auto* sink = new RecordingSink;
+    ToneQueue queue(std::unique_ptr<ToneSink>(sink), without_threads());
+    // More than the queue holds: the callers wait for room on the timeline, as with a player.
+    for (int i = 0; i < kToneQueueCapacity + 3; ++i) queue.enqueue(Tone{800, 1.0 / 32});
+    EXPECT_TRUE(queue.silent());
+    queue.wait_until_played();
+    EXPECT_EQ(queue.state().waiting_tones, 0u);
+    EXPECT_TRUE(sink->events().empty()) << "the sink belongs to a player that never started";
+}
+
+TEST(ToneQueue, WithoutAThreadTheProgramRunsAndEndsNormally) {
+    testing::ScriptedTerminal terminal;
+    testing::RecordingLauncher launcher;
+    ToneQueue queue(std::make_unique<SilentSink>(), without_threads());
+    Console console{terminal, queue, launcher, [](const char*) { return std::nullopt; }};
+    terminal.type("1\r6\r");
+    try {
+        run_program(console);
+        FAIL() << "the program did not end";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+}
+
+TEST(ToneQueue, AnInterruptionCutsTheEndsWaitShort) {
+    for (const bool threads : {true, false}) {
+        SCOPED_TRACE(threads ? "player thread" : "no thread");
+        ToneQueueOptions options = threads ? ToneQueueOptions{} : without_threads();
+        std::atomic<int> asked = 0;
+        options.interrupted = [&] { return ++asked >= 3; };
+        ToneQueue queue(std::make_unique<SilentSink>(), options);
+        queue.enqueue(Tone{440, 18.2 * 3600});  // an hour
+        queue.wait_until_played();
+        EXPECT_EQ(asked, 3);
     }
 }
 

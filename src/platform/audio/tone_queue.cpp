@@ -67,13 +67,17 @@ void ToneQueue::enqueue(const Tone& tone) {
     std::unique_lock lock(mutex_);
     if (!silent_ && !player_.joinable()) start_player();
     if (silent_) {
-        enqueue_silently(tone);
+        enqueue_silently(lock, tone);
         return;
     }
     if (waiting_.size() >= kToneQueueCapacity) {
         ++blocked_enqueuers_;
-        changed_.wait(lock, [this] { return waiting_.size() < kToneQueueCapacity || stopping_; });
+        const bool room = wait_interruptibly(lock, SteadyTime::max(), [this] {
+            return waiting_.size() < kToneQueueCapacity || stopping_;
+        });
         --blocked_enqueuers_;
+        // Interrupted: the program is about to end, and the tone with it.
+        if (!room) return;
     }
     waiting_.push_back(tone);
     changed_.notify_all();
@@ -94,7 +98,7 @@ void ToneQueue::start_player() {
 
 // Without a player the tones keep the timeline a silent sink would give them: a caller waits
 // only when 32 tones wait behind the sounding one, and the end waits for the last one.
-void ToneQueue::enqueue_silently(const Tone& tone) {
+void ToneQueue::enqueue_silently(std::unique_lock<std::mutex>& lock, const Tone& tone) {
     const SteadyTime now = std::chrono::steady_clock::now();
     while (!silent_ends_.empty() && silent_ends_.front() <= now) silent_ends_.pop_front();
     if (silent_ends_.empty()) {
@@ -102,11 +106,20 @@ void ToneQueue::enqueue_silently(const Tone& tone) {
         silent_run_units_ = 0;
     }
     if (silent_ends_.size() > kToneQueueCapacity) {
-        sleep_until(silent_ends_.front(), stop_.get_token());
+        const SteadyTime room_at = silent_ends_.front();
+        const auto room = [room_at] { return std::chrono::steady_clock::now() >= room_at; };
+        if (!wait_interruptibly(lock, room_at, room)) return;
         silent_ends_.pop_front();
     }
     silent_run_units_ += duration_units(tone.duration_ticks);
     silent_ends_.push_back(unit_time(silent_run_start_, silent_run_units_));
+}
+
+std::size_t ToneQueue::silent_tones_waiting() const {
+    const SteadyTime now = std::chrono::steady_clock::now();
+    const auto not_over = std::count_if(silent_ends_.begin(), silent_ends_.end(),
+                                        [now](SteadyTime end) { return end > now; });
+    return not_over > 0 ? static_cast<std::size_t>(not_over) - 1 : 0;  // one is sounding
 }
 
 bool ToneQueue::drained() const {
@@ -119,29 +132,39 @@ bool ToneQueue::drained() const {
 void ToneQueue::wait_until_played() {
     std::unique_lock lock(mutex_);
     ++drain_waiters_;
-    while (!drained()) {
-        SteadyTime until = SteadyTime::max();
-        if (options_.interrupted) until = std::chrono::steady_clock::now() + kInterruptionCheck;
-        if (silent_) until = std::min(until, silent_ends_.back());
-        if (until == SteadyTime::max()) {
-            changed_.wait(lock, [this] { return drained(); });
-        } else {
-            changed_.wait_until(lock, until, [this] { return drained(); });
+    const SteadyTime last_end =
+        silent_ && !silent_ends_.empty() ? silent_ends_.back() : SteadyTime::max();
+    wait_interruptibly(lock, last_end, [this] { return drained(); });
+    --drain_waiters_;
+}
+
+// Until `done` holds (looked at again by `deadline` at the latest), or `interrupted` says the
+// program is ending; false in that case.
+bool ToneQueue::wait_interruptibly(std::unique_lock<std::mutex>& lock, SteadyTime deadline,
+                                   const std::function<bool()>& done) {
+    while (!done()) {
+        SteadyTime until = deadline;
+        if (options_.interrupted) {
+            until = std::min(until, std::chrono::steady_clock::now() + kInterruptionCheck);
         }
-        if (drained() || !options_.interrupted) continue;
+        if (until == SteadyTime::max()) {
+            changed_.wait(lock, done);
+        } else {
+            changed_.wait_until(lock, until, done);
+        }
+        if (done() || !options_.interrupted) continue;
         lock.unlock();
         const bool interrupted = options_.interrupted();
         lock.lock();
-        if (interrupted) break;
+        if (interrupted) return false;
     }
-    --drain_waiters_;
+    return true;
 }
 
 ToneQueueState ToneQueue::state() const {
     std::lock_guard lock(mutex_);
-    const std::size_t waiting = silent_ ? std::max<std::size_t>(silent_ends_.size(), 1) - 1
-                                        : waiting_.size();
-    return ToneQueueState{waiting, blocked_enqueuers_, drain_waiters_};
+    return ToneQueueState{silent_ ? silent_tones_waiting() : waiting_.size(), blocked_enqueuers_,
+                          drain_waiters_};
 }
 
 void ToneQueue::play() {

@@ -2,9 +2,9 @@
 // The background tone player: a queue of up to 32 waiting tones, sounded one after another on
 // a steady clock with no gap, through a sink that only the player thread touches.
 
-#include <csignal>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -80,7 +80,8 @@ struct ToneQueueOptions {
     sigset_t blocked_in_player = no_signals();
     // Starts the player; throws std::system_error when the system has no thread to give.
     ThreadStarter start_thread = [](std::function<void()> body) { return std::thread(body); };
-    // Asked now and then while the end waits for the last tones: true cuts the wait short.
+    // Asked now and then while a caller waits for the tones (for room, or at the end): true
+    // means the program is ending, and the wait is cut short.
     std::function<bool()> interrupted;
 
     static sigset_t no_signals() {
@@ -95,8 +96,8 @@ class ToneQueue : public ToneOutput {
     explicit ToneQueue(std::unique_ptr<ToneSink> sink, ToneQueueOptions options = {});
     ~ToneQueue() override;
 
+    // Both also return early once `interrupted` says so (the tone is then dropped).
     void enqueue(const Tone& tone) override;
-    // Also returns early once `interrupted` says so.
     void wait_until_played() override;
     ToneQueueState state() const;
     // No thread could be started: the tones keep their timeline, silently, on the caller's clock.
@@ -108,8 +109,11 @@ class ToneQueue : public ToneOutput {
     void play();
     void play_run(std::unique_lock<std::mutex>& lock);
     bool next_tone_follows(std::unique_lock<std::mutex>& lock);
-    void enqueue_silently(const Tone& tone);
+    void enqueue_silently(std::unique_lock<std::mutex>& lock, const Tone& tone);
+    bool wait_interruptibly(std::unique_lock<std::mutex>& lock, SteadyTime deadline,
+                            const std::function<bool()>& done);
     bool drained() const;
+    std::size_t silent_tones_waiting() const;
 
     std::unique_ptr<ToneSink> sink_;
     ToneQueueOptions options_;

@@ -62,6 +62,7 @@ Key meaning_of(std::string_view name) {
 }  // namespace
 
 bool load(int fd) {
+    if (cur_term != nullptr) del_curterm(cur_term);
     int error = 0;
     if (setupterm(nullptr, fd, &error) != OK) return false;
     return stored("cup") != nullptr;

@@ -1,0 +1,97 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/terminal/terminfo.hpp"
+#include "platform/terminal/tty.hpp"
+
+namespace veldoran {
+namespace {
+
+// The terminals the program must show clean screens on.
+const char* const kTerminals[] = {
+    "vt100",  "vt102",           "vt220",         "xterm", "xterm-256color",
+    "screen", "screen-256color", "tmux-256color", "linux", "rxvt-unicode-256color"};
+
+class Description : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* term = std::getenv("TERM");
+        if (term != nullptr) saved_ = term;
+    }
+    void TearDown() override {
+        if (saved_.empty()) {
+            unsetenv("TERM");
+        } else {
+            setenv("TERM", saved_.c_str(), 1);
+        }
+    }
+
+  private:
+    std::string saved_;
+};
+
+TEST_F(Description, PaddingMarksNeverReachTheTerminal) {
+    for (const char* term : kTerminals) {
+        SCOPED_TRACE(term);
+        setenv("TERM", term, 1);
+        ASSERT_TRUE(terminfo::load(-1));
+        const std::string sent[] = {
+            terminfo::with_parameters("cup", 12, 40),
+            terminfo::with_parameters("setaf", 4),
+            terminfo::with_parameters("setab", 1),
+            terminfo::capability("clear"),
+            terminfo::capability("el"),
+            terminfo::capability("sgr0"),
+            terminfo::capability("bold"),
+            terminfo::capability("blink"),
+            terminfo::capability("cub1"),
+            terminfo::capability("civis"),
+            terminfo::capability("cnorm"),
+            terminfo::capability("op"),
+        };
+        EXPECT_FALSE(sent[0].empty()) << "no cursor address";
+        for (const std::string& bytes : sent)
+            EXPECT_EQ(bytes.find("$<"), std::string::npos) << bytes;
+    }
+}
+
+TEST_F(Description, TerminalsThatCannotAddressTheCursorAreRefused) {
+    for (const char* term : {"dumb", "no-such-terminal"}) {
+        SCOPED_TRACE(term);
+        setenv("TERM", term, 1);
+        EXPECT_FALSE(terminfo::load(-1));
+    }
+}
+
+TEST(WriteAll, WaitsForRoomWhenTheDescriptorDoesNotBlock) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 26);
+    std::string received;
+    // A slow reader: the pipe fills, and a write that does not block fails with EAGAIN.
+    std::thread reader([&] {
+        char chunk[1000];
+        while (received.size() < bytes.size()) {
+            const ssize_t got = read(fds[0], chunk, sizeof chunk);
+            if (got <= 0) break;
+            received.append(chunk, static_cast<std::size_t>(got));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    EXPECT_TRUE(write_all(fds[1], bytes));
+    close(fds[1]);
+    reader.join();
+    close(fds[0]);
+    EXPECT_EQ(received, bytes);
+}
+
+}  // namespace
+}  // namespace veldoran
