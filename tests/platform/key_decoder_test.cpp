@@ -78,7 +78,9 @@ TEST_F(Utf8Locale, TurnsTerminalBytesIntoProgramKeys) {
         {"left arrow, application cursor mode", "\x1bOD", {"Left"}},
         {"keypad digits, application mode", "\x1bOq\x1bOp\x1bOn", {"1", "0", "."}},
         {"keypad enter, application mode", "\x1bOM", {"Enter"}},
-        {"other cursor and function keys", "\x1b[A\x1bOP\x1b[11~\x1b[1;5C\x1b[200~", {"-", "-", "-", "-", "-"}},
+        {"other cursor and function keys",
+         "\x1b[A\x1bOP\x1b[11~\x1b[1;5C\x1b[200~",
+         {"-", "-", "-", "-", "-"}},
         {"a Cyrillic letter", "Ж", {"-"}},
     };
     for (const Case& c : cases) {
@@ -90,12 +92,18 @@ TEST_F(Utf8Locale, TurnsTerminalBytesIntoProgramKeys) {
 
 TEST_F(Utf8Locale, EachSequenceAndAltKeyIsOneIgnoredKey) {
     const Case cases[] = {
-        {"Alt+digit", "12\x1b" "1", {"1", "2", "-"}},
+        {"Alt+digit",
+         "12\x1b"
+         "1",
+         {"1", "2", "-"}},
         {"Alt+letter, Alt+Enter, Alt+Backspace", "\x1bx\x1b\r\x1b\x7f", {"-", "-", "-"}},
         {"Alt+Cyrillic letter", "\x1bЖ5", {"-", "5"}},
         {"SGR mouse report", "\x1b[<0;10;5M\x1b[<0;10;5m1", {"-", "-", "1"}},
         {"X10 mouse report", "\x1b[M !!2", {"-", "2"}},
-        {"OSC ended by BEL", "\x1b]0;title\x07" "3", {"-", "3"}},
+        {"OSC ended by BEL",
+         "\x1b]0;title\x07"
+         "3",
+         {"-", "3"}},
         {"OSC ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\4", {"-", "4"}},
         {"DCS, APC and PM", "\x1bP1$r0m\x1b\\\x1b_app\x1b\\\x1b^pm\x1b\\5", {"-", "-", "-", "5"}},
         {"bracketed paste markers around digits", "\x1b[200~12\x1b[201~", {"-", "1", "2", "-"}},
@@ -115,13 +123,25 @@ TEST_F(Utf8Locale, EachSequenceAndAltKeyIsOneIgnoredKey) {
 TEST_F(Utf8Locale, BytesThatAreNoCharacterNeverSwallowTheNextKey) {
     const Case cases[] = {
         {"0xff before Enter", "9\xff\r", {"9", "-", "Enter"}},
-        {"0xff between digits", "12\xff" "134", {"1", "2", "-", "1", "3", "4"}},
+        {"0xff between digits",
+         "12\xff"
+         "134",
+         {"1", "2", "-", "1", "3", "4"}},
         {"a lone lead byte 0xc3", "\xc3\r", {"-", "Enter"}},
-        {"a lone lead byte 0xe2", "\xe2" "1", {"-", "1"}},
+        {"a lone lead byte 0xe2",
+         "\xe2"
+         "1",
+         {"-", "1"}},
         {"a lone continuation byte", "\x80\r", {"-", "Enter"}},
-        {"an overlong lead byte", "\xc0\xaf" "2", {"-", "-", "2"}},
+        {"an overlong lead byte",
+         "\xc0\xaf"
+         "2",
+         {"-", "-", "2"}},
         {"a lead byte at the very end", "3\xc3", {"3", "-"}},
-        {"Esc and an invalid byte", "\x1b\xff" "4", {"-", "4"}},
+        {"Esc and an invalid byte",
+         "\x1b\xff"
+         "4",
+         {"-", "4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +160,10 @@ TEST_F(Utf8Locale, WaitsForTheRestOfAKeyOnlyUntilTheTimeout) {
 
     decoder.feed("\xd0");  // the first half of a Cyrillic letter
     EXPECT_FALSE(decoder.next(milliseconds(0)));
-    EXPECT_EQ(keys_of(decoder, "\x96" "5"), (std::vector<std::string>{"-", "5"}));
+    EXPECT_EQ(keys_of(decoder,
+                      "\x96"
+                      "5"),
+              (std::vector<std::string>{"-", "5"}));
 
     decoder.feed("\xd0");
     EXPECT_FALSE(decoder.next(milliseconds(0)));
@@ -150,11 +173,11 @@ TEST_F(Utf8Locale, WaitsForTheRestOfAKeyOnlyUntilTheTimeout) {
 
 TEST_F(Utf8Locale, TheTerminalsOwnKeyStringsComeFirst) {
     KeyDecoder decoder = decoder_with({
-        {"\x1b[[A", Key::of(KeyKind::Other)},      // a function key of the Linux console
-        {"\x1b[Q", Key::of(KeyKind::Left)},        // a terminal with an unusual Left arrow
-        {"\x1bOw", Key::character('7')},           // its keypad's upper left (ka1)
-        {"\x1b[D", Key::of(KeyKind::Other)},       // known as some other key: stays Left
-        {"\x08", Key::of(KeyKind::Backspace)},     // kbs without Esc is a control byte anyway
+        {"\x1b[[A", Key::of(KeyKind::Other)},   // a function key of the Linux console
+        {"\x1b[Q", Key::of(KeyKind::Left)},     // a terminal with an unusual Left arrow
+        {"\x1bOw", Key::character('7')},        // its keypad's upper left (ka1)
+        {"\x1b[D", Key::of(KeyKind::Other)},    // known as some other key: stays Left
+        {"\x08", Key::of(KeyKind::Backspace)},  // kbs without Esc is a control byte anyway
     });
     EXPECT_EQ(keys_of(decoder, "\x1b[[A\x1b[Q\x1bOw\x1b[D\x08"),
               (std::vector<std::string>{"-", "Left", "7", "Left", "Backspace"}));
@@ -162,15 +185,19 @@ TEST_F(Utf8Locale, TheTerminalsOwnKeyStringsComeFirst) {
 
 TEST(KeyDecoder, AnEightBitEncodingHasItsOwnInvalidBytes) {
     // CP1251 has no character at 0x98; every other byte is one.
-    KeyDecoder decoder({}, [](std::string_view bytes) {
-        return static_cast<unsigned char>(bytes[0]) == 0x98 ? -1 : 1;
-    }, '\x1a');
+    KeyDecoder decoder(
+        {},
+        [](std::string_view bytes) {
+            return static_cast<unsigned char>(bytes[0]) == 0x98 ? -1 : 1;
+        },
+        '\x1a');
     EXPECT_EQ(keys_of(decoder, "9\x98\r\xc6\xe8"),
               (std::vector<std::string>{"9", "-", "Enter", "-", "-"}));
 }
 
 TEST(KeyDecoder, ALongPasteIsTakenKeyByKeyInOrder) {
-    KeyDecoder decoder({}, [](std::string_view) { return 1; }, '\0');
+    KeyDecoder decoder(
+        {}, [](std::string_view) { return 1; }, '\0');
     std::string paste;
     for (int i = 0; i < 100000; ++i) paste += static_cast<char>('0' + i % 10);
     decoder.feed(paste);

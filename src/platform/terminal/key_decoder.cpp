@@ -20,26 +20,16 @@ constexpr std::size_t kCompactAfter = 4096;
 // arrow in both cursor modes, and the numeric keypad in its application mode, which another
 // program may have left on.
 const std::array<KeyString, 20> kCommonKeys{{
-    {"\033[D", Key::of(KeyKind::Left)},
-    {"\033OD", Key::of(KeyKind::Left)},
-    {"\033OM", Key::of(KeyKind::Enter)},
-    {"\033Op", Key::character('0')},
-    {"\033Oq", Key::character('1')},
-    {"\033Or", Key::character('2')},
-    {"\033Os", Key::character('3')},
-    {"\033Ot", Key::character('4')},
-    {"\033Ou", Key::character('5')},
-    {"\033Ov", Key::character('6')},
-    {"\033Ow", Key::character('7')},
-    {"\033Ox", Key::character('8')},
-    {"\033Oy", Key::character('9')},
-    {"\033On", Key::character('.')},
-    {"\033Ol", Key::character(',')},
-    {"\033Om", Key::character('-')},
-    {"\033Ok", Key::character('+')},
-    {"\033Oj", Key::character('*')},
-    {"\033Oo", Key::character('/')},
-    {"\033OX", Key::character('=')},
+    {"\033[D", Key::of(KeyKind::Left)},  {"\033OD", Key::of(KeyKind::Left)},
+    {"\033OM", Key::of(KeyKind::Enter)}, {"\033Op", Key::character('0')},
+    {"\033Oq", Key::character('1')},     {"\033Or", Key::character('2')},
+    {"\033Os", Key::character('3')},     {"\033Ot", Key::character('4')},
+    {"\033Ou", Key::character('5')},     {"\033Ov", Key::character('6')},
+    {"\033Ow", Key::character('7')},     {"\033Ox", Key::character('8')},
+    {"\033Oy", Key::character('9')},     {"\033On", Key::character('.')},
+    {"\033Ol", Key::character(',')},     {"\033Om", Key::character('-')},
+    {"\033Ok", Key::character('+')},     {"\033Oj", Key::character('*')},
+    {"\033Oo", Key::character('/')},     {"\033OX", Key::character('=')},
 }};
 
 bool in_range(unsigned char byte, unsigned char low, unsigned char high) {
@@ -179,7 +169,8 @@ std::optional<KeyDecoder::Match> KeyDecoder::known_string(std::string_view rest)
     bool could_grow = false;
     for (const KeyString& known : known_) {
         if (rest.starts_with(known.bytes)) {
-            if (!best || known.bytes.size() > best->length) best = Match{known.bytes.size(), known.key};
+            if (!best || known.bytes.size() > best->length)
+                best = Match{known.bytes.size(), known.key};
         } else if (std::string_view(known.bytes).starts_with(rest)) {
             could_grow = true;
         }

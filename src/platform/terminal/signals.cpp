@@ -122,8 +122,8 @@ SignalWatch::~SignalWatch() {
 short SignalWatch::wait(int fd, int timeout_ms) {
     pollfd watched_fd{fd, POLLIN, 0};
     timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
-    const int ready = ppoll(&watched_fd, fd >= 0 ? 1 : 0, timeout_ms < 0 ? nullptr : &limit,
-                            &mask_at_start_);
+    const int ready =
+        ppoll(&watched_fd, fd >= 0 ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &mask_at_start_);
     return ready > 0 ? watched_fd.revents : 0;
 }
 

@@ -253,7 +253,8 @@ PaintFrame TerminfoTerminal::too_small_frame(const Shown& shown) const {
 }
 
 int TerminfoTerminal::colour(int pc_colour) const {
-    const int base = pc_colour_order_ ? pc_colour % 8 : kAnsiColour[static_cast<std::size_t>(pc_colour % 8)];
+    const int base =
+        pc_colour_order_ ? pc_colour % 8 : kAnsiColour[static_cast<std::size_t>(pc_colour % 8)];
     return pc_colour >= 8 && bright_colours_ ? base + 8 : base;
 }
 
@@ -301,8 +302,8 @@ void TerminfoTerminal::continue_after_stop() {
 }
 
 std::chrono::milliseconds TerminfoTerminal::idle() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - last_input_);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 last_input_);
 }
 
 bool TerminfoTerminal::read_input() {
