@@ -1,10 +1,18 @@
 # Thin wrapper around CMake: `make run` builds and starts the program, `make test` builds and runs every test.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# No "Entering directory" lines: `make run` opens the program on a clean terminal.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: deps build run web test bench clean
+.PHONY: deps web-deps test-deps build run web test bench clean
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps build
+
+web-deps:
+	@scripts/install-deps build web
+
+test-deps:
+	@scripts/install-deps build web test
 
 build: deps
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -14,19 +22,19 @@ run: build
 	@./build/veldoran
 
 # The web edition: one self-contained page, build-web/veldoran.html.
-web: deps
+web: web-deps
 	@emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 	@cmake --build build-web -j $(JOBS)
 
-test: web
+test: test-deps web
 	@cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVELDORAN_TESTS=ON -DVELDORAN_SANITIZE=ON >/dev/null
 	@cmake --build build-test -j $(JOBS)
 	@cd build-test && ctest --output-on-failure -j $(JOBS)
 
 # Every bench_* program prints its figures; none of them fails on a time.
 bench: deps
-	@scripts/install-deps libvterm-dev
-	@scripts/install-deps dialog >/dev/null 2>&1 || echo "dialog не установлен и установить его нельзя: сравнение с ним пропущено"
+	@scripts/install-deps bench
+	@command -v dialog >/dev/null || scripts/install-deps bench-peer >/dev/null 2>&1 || echo "dialog не установлен и установить его нельзя: сравнение с ним пропущено"
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDORAN_BENCH=ON >/dev/null
 	@cmake --build build -j $(JOBS)
 	@for program in build/bench_*; do echo "== $$program"; "$$program" || exit 1; done
