@@ -52,6 +52,18 @@ double PtySession::send(std::string_view bytes) {
     return at;
 }
 
+void PtySession::paste(std::string_view bytes) {
+    char buffer[65536];
+    while (!bytes.empty()) {
+        pollfd watched{master_, POLLIN | POLLOUT, 0};
+        if (poll(&watched, 1, 5000) <= 0) return;
+        if ((watched.revents & POLLIN) != 0) (void)!read(master_, buffer, sizeof buffer);
+        if ((watched.revents & POLLOUT) == 0) continue;
+        const ssize_t wrote = write(master_, bytes.data(), bytes.size());
+        if (wrote > 0) bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+}
+
 std::vector<Chunk> PtySession::read_until_quiet(int quiet_ms, int limit_ms, int first_ms) {
     std::vector<Chunk> chunks;
     const double deadline = now_ms() + limit_ms;

@@ -29,6 +29,9 @@ class PtySession {
 
     // Returns the time the bytes went in.
     double send(std::string_view bytes);
+    // Writes every byte however long the program takes to read them, reading (and dropping)
+    // what it writes meanwhile so that neither side blocks the other.
+    void paste(std::string_view bytes);
     // Everything written until nothing has come for `quiet_ms` (before the first byte: for
     // `first_ms`, by default the same), or `limit_ms` have passed.
     std::vector<Chunk> read_until_quiet(int quiet_ms, int limit_ms, int first_ms = -1);

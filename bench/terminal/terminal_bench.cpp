@@ -110,6 +110,14 @@ struct Startup {
     std::vector<double> ms;
     std::vector<double> bursts;
     std::vector<double> peak_mib;  // at the first prompt, before any tone
+    std::string first_screen;      // the bytes of the first run's first screen
+};
+
+// Start-up of the program over that of the peer and of the exec floor, round by round.
+struct StartupRatios {
+    std::vector<double> floor_ms;
+    std::vector<double> over_peer;
+    std::vector<double> over_floor;
 };
 
 double peak_memory_mib(pid_t pid) {
@@ -120,26 +128,54 @@ double peak_memory_mib(pid_t pid) {
     return 0;
 }
 
-void add_startup_run(const Scenario& scenario, Startup& result) {
+std::optional<double> add_startup_run(const Scenario& scenario, Startup& result) {
     Run run(scenario);
     const std::vector<Chunk> chunks = run.settle();
-    if (chunks.empty() || !run.model().shows(scenario.marker)) return;
-    result.ms.push_back(chunks.back().at_ms - run.session().started_at());
+    if (chunks.empty() || !run.model().shows(scenario.marker)) return std::nullopt;
+    const double ms = chunks.back().at_ms - run.session().started_at();
+    result.ms.push_back(ms);
     result.bursts.push_back(bursts(chunks));
     result.peak_mib.push_back(peak_memory_mib(run.session().pid()));
+    if (result.first_screen.empty()) result.first_screen = joined(chunks);
+    return ms;
 }
 
-// The program's and the peer's runs take turns, so a change in the machine's load while the
-// bench runs falls on both alike instead of on whichever ran then.
-std::pair<Startup, Startup> measure_startups(const Scenario& program, const Scenario* peer,
-                                             int runs) {
-    std::pair<Startup, Startup> result;
+// The program's, the peer's and the floor's runs take turns, so a change in the machine's load
+// while the bench runs falls on all alike; each round gives its own ratios.
+struct Startups {
+    Startup program;
+    Startup peer;
+    StartupRatios ratios;
+};
+
+Startups measure_startups(const Scenario& program, const Scenario* peer,
+                          const std::filesystem::path& floor_program, int runs) {
+    Startups result;
+    const std::filesystem::path screen_file =
+        std::filesystem::temp_directory_path() / ("veldoran-first-screen-" + std::to_string(getpid()));
+    Startup floor;
     for (int i = 0; i < runs; ++i) {
-        add_startup_run(program, result.first);
-        if (peer != nullptr) add_startup_run(*peer, result.second);
+        const std::optional<double> ms = add_startup_run(program, result.program);
+        const std::optional<double> peer_ms =
+            peer != nullptr ? add_startup_run(*peer, result.peer) : std::nullopt;
+        std::optional<double> floor_ms;
+        if (!result.program.first_screen.empty() && !floor_program.empty()) {
+            if (!std::filesystem::exists(screen_file)) {
+                std::ofstream(screen_file, std::ios::binary) << result.program.first_screen;
+            }
+            floor_ms = add_startup_run({{floor_program, screen_file}, program.marker, {}}, floor);
+        }
+        if (!ms) continue;
+        if (peer_ms) result.ratios.over_peer.push_back(*ms / *peer_ms);
+        if (floor_ms) result.ratios.over_floor.push_back(*ms / *floor_ms);
     }
+    result.ratios.floor_ms = floor.ms;
+    std::filesystem::remove(screen_file);
     return result;
 }
+
+// CPU time the program spends on a paste of 1 MB of digits at a prompt, until it is quiet.
+std::vector<double> measure_paste(const Scenario& scenario, int runs);
 
 struct Typing {
     std::vector<double> first_key_bytes;
@@ -224,6 +260,21 @@ Usage usage_of(pid_t pid) {
     return usage;
 }
 
+std::vector<double> measure_paste(const Scenario& scenario, int runs) {
+    const std::string paste(1 << 20, '7');
+    std::vector<double> cpu_ms;
+    for (int i = 0; i < runs; ++i) {
+        Run run(scenario);
+        if (!run.reach(scenario)) continue;
+        const Usage before = usage_of(run.session().pid());
+        run.session().paste(paste);
+        run.settle(kQuietMs, kLimitMs);
+        const Usage after = usage_of(run.session().pid());
+        cpu_ms.push_back((after.cpu_ns - before.cpu_ns) / 1e6);
+    }
+    return cpu_ms;
+}
+
 struct Waiting {
     std::vector<double> idle_cpu_ms;
     std::vector<double> idle_switches;
@@ -270,12 +321,14 @@ struct Measured {
     Typing typing;
     std::vector<Change> changes;
     Waiting waiting;
+    std::vector<double> paste_cpu_ms;  // the program's only
 };
 
-Measured measure(const Subject& subject, Startup startup, int runs) {
+Measured measure(const Subject& subject, Startup startup, int runs, bool paste) {
     std::fprintf(stderr, "measuring %s ...\n", subject.name.c_str());
     return Measured{std::move(startup), measure_typing(subject.typing, runs),
-                    measure_changes(subject.changes, runs), measure_waiting(subject, runs)};
+                    measure_changes(subject.changes, runs), measure_waiting(subject, runs),
+                    paste ? measure_paste(subject.typing, runs) : std::vector<double>{}};
 }
 
 Subject veldoran(const std::string& path) {
@@ -342,13 +395,18 @@ std::optional<Spread> of(const std::vector<double>& samples) {
     return spread_of(samples);
 }
 
-std::vector<Row> rows_for(const Measured& program, const std::optional<Measured>& peer) {
+std::vector<Row> rows_for(const Measured& program, const std::optional<Measured>& peer,
+                          const StartupRatios& ratios) {
     const auto peer_of = [&](auto pick) -> std::optional<Spread> {
         return peer ? spread_of(pick(*peer)) : std::nullopt;
     };
     std::vector<Row> rows{
         {"start-up to the first complete screen", "ms", of(program.startup.ms),
-         peer_of([](const Measured& m) { return m.startup.ms; }), "≤ 0.6 × peer"},
+         peer_of([](const Measured& m) { return m.startup.ms; }), ""},
+        {"start-up ÷ peer's, per round", "", of(ratios.over_peer), std::nullopt, "≤ 0.5"},
+        {"exec floor: a C program writing the same first screen", "ms", of(ratios.floor_ms),
+         std::nullopt, ""},
+        {"start-up ÷ exec floor's, per round", "", of(ratios.over_floor), std::nullopt, "≤ 1.6"},
         {"write bursts of the first screen", "", of(program.startup.bursts),
          peer_of([](const Measured& m) { return m.startup.bursts; }), "1"},
         {"bytes for the first key at a prompt", "B", of(program.typing.first_key_bytes),
@@ -372,25 +430,17 @@ std::vector<Row> rows_for(const Measured& program, const std::optional<Measured>
     rows.push_back({"voluntary context switches over 10 s", "", of(waiting.idle_switches),
                     peer_of([](const Measured& m) { return m.waiting.idle_switches; }), "0"});
     rows.push_back({"peak memory (VmHWM) at the first prompt", "MiB", of(program.startup.peak_mib),
-                    peer_of([](const Measured& m) { return m.startup.peak_mib; }), "≤ peer"});
+                    peer_of([](const Measured& m) { return m.startup.peak_mib; }),
+                    "≤ 0.85 × peer"});
     rows.push_back({"peak memory (VmHWM) at a prompt after the chime", "MiB", of(waiting.peak_mib),
                     peer_of([](const Measured& m) { return m.waiting.peak_mib; }), "≤ peer"});
+    rows.push_back({"1 MB paste at a prompt: CPU time", "ms", of(program.paste_cpu_ms),
+                    std::nullopt, "≤ 200"});
     rows.push_back({"resize 80×25 → 100×30 to the full redraw", "ms", of(waiting.resize_ms),
                     peer_of([](const Measured& m) { return m.waiting.resize_ms; }), "a few ms"});
     rows.push_back({"resize: redraw equals the screen before (1 = yes)", "",
                     of(waiting.resize_correct), std::nullopt, "1"});
     return rows;
-}
-
-double exec_floor_ms(int runs) {
-    std::vector<double> samples;
-    for (int i = 0; i < runs; ++i) {
-        PtySession session({"/bin/echo", "x"}, kRows, kColumns);
-        const std::vector<Chunk> chunks = session.read_until_quiet(50, kLimitMs);
-        if (!chunks.empty()) samples.push_back(chunks.back().at_ms - session.started_at());
-    }
-    const auto floor = spread_of(samples);
-    return floor ? floor->median : 0;
 }
 
 std::string run_command(const std::string& command) {
@@ -420,6 +470,7 @@ std::string machine_line(int runs) {
 struct Options {
     std::filesystem::path program;
     std::filesystem::path peer;
+    std::filesystem::path floor;
     std::filesystem::path results = VELDORAN_RESULTS;
     int runs = 15;
 };
@@ -439,6 +490,7 @@ Options parse(int argc, char** argv) {
     Options options;
     const std::filesystem::path here = std::filesystem::absolute(argv[0]).parent_path();
     options.program = here / "veldoran";
+    options.floor = here / "first_screen_floor";
     options.peer = in_path("dialog");
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
@@ -488,19 +540,23 @@ int main(int argc, char** argv) {
     std::optional<Subject> peer_subject;
     if (!options.peer.empty()) peer_subject = dialog(options.peer);
     std::fputs("measuring start-up ...\n", stderr);
-    auto [program_startup, peer_startup] = measure_startups(
-        program_subject.start, peer_subject ? &peer_subject->start : nullptr, options.runs);
-    const Measured program = measure(program_subject, std::move(program_startup), options.runs);
+    const std::filesystem::path floor =
+        access(options.floor.c_str(), X_OK) == 0 ? options.floor : std::filesystem::path{};
+    Startups startups = measure_startups(
+        program_subject.start, peer_subject ? &peer_subject->start : nullptr, floor, options.runs);
+    const Measured program =
+        measure(program_subject, std::move(startups.program), options.runs, true);
     std::optional<Measured> peer;
-    if (peer_subject) peer = measure(*peer_subject, std::move(peer_startup), options.runs);
+    if (peer_subject) {
+        peer = measure(*peer_subject, std::move(startups.peer), options.runs, false);
+    }
 
     std::string report = machine_line(options.runs) + "\n\n";
-    char floor[96];
-    std::snprintf(floor, sizeof floor, "Exec floor through the same pty (/bin/echo): %.2f ms.\n\n",
-                  exec_floor_ms(options.runs));
-    report += floor;
+    report +=
+        "Start-up runs take turns (VELDORAN, dialog, exec floor); each ratio is taken within "
+        "one round, and the table gives the median of the rounds' ratios with min–max.\n\n";
     if (!peer) report += "The peer (dialog) is not installed: its column is empty.\n\n";
-    report += table(rows_for(program, peer), "VELDORAN", "dialog");
+    report += table(rows_for(program, peer, startups.ratios), "VELDORAN", "dialog");
     std::fputs(report.c_str(), stdout);
 
     std::ofstream results(options.results);

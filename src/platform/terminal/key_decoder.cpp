@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cwchar>
 

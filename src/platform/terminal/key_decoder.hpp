@@ -3,7 +3,6 @@
 // strings and the locale's character rule come in, time comes in as the idle time since the
 // last byte, keys go out.
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>

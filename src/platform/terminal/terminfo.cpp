@@ -1,8 +1,7 @@
 #include "platform/terminal/terminfo.hpp"
 
-// term.h defines capability names as macros (columns, lines, clear_screen ...): it is kept to
-// this one file.
-#include <curses.h>
+// term.h (libtinfo's own header) defines capability names as macros (columns, lines,
+// clear_screen ...): it is kept to this one file.
 #include <term.h>
 
 #include <array>
@@ -64,7 +63,7 @@ Key meaning_of(std::string_view name) {
 bool load(int fd) {
     if (cur_term != nullptr) del_curterm(cur_term);
     int error = 0;
-    if (setupterm(nullptr, fd, &error) != OK) return false;
+    if (setupterm(nullptr, fd, &error) != 0) return false;  // OK is 0
     return stored("cup") != nullptr;
 }
 
