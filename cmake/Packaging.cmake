@@ -40,10 +40,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps derives Depends from the libraries the binary links (tinfo, libc).
-# ALSA is loaded only when a tone sounds, so the linker does not see it: named here, at the
-# oldest version with every function the program loads from it.
+# dpkg-shlibdeps derives Depends from the libraries the binary links (libc; the terminfo
+# library is linked in, and its database comes from ncurses-base). ALSA is loaded only when a
+# tone sounds, so the linker does not see it: named here, at the oldest version with every
+# function the program loads from it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.0.16)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libasound2 (>= 1.0.16), ncurses-base")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 include(CPack)

@@ -151,8 +151,8 @@ struct Startups {
 Startups measure_startups(const Scenario& program, const Scenario* peer,
                           const std::filesystem::path& floor_program, int runs) {
     Startups result;
-    const std::filesystem::path screen_file =
-        std::filesystem::temp_directory_path() / ("veldoran-first-screen-" + std::to_string(getpid()));
+    const std::filesystem::path screen_file = std::filesystem::temp_directory_path() /
+                                              ("veldoran-first-screen-" + std::to_string(getpid()));
     Startup floor;
     for (int i = 0; i < runs; ++i) {
         const std::optional<double> ms = add_startup_run(program, result.program);

@@ -38,7 +38,7 @@ installed="$root/usr/bin/veldoran"
 # Every shared library the binary needs must come from a package named in Depends: those the
 # linker records, and those the binary loads itself (ALSA, at the first tone), named in it.
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//; s/:.*//')
-for package in libtinfo6 libasound2; do
+for package in ncurses-base libasound2; do
     grep -qx "$package" <<<"$depends" || fail_package "does not depend on $package"
 done
 linked=$(objdump -p "$installed" | awk '$1 == "NEEDED" {print $2}')
