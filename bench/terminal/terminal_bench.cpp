@@ -473,6 +473,7 @@ struct Options {
     std::filesystem::path floor;
     std::filesystem::path results = VELDORAN_RESULTS;
     int runs = 15;
+    bool startup_only = false;  // only the start-up figures, printed, no results written
 };
 
 std::filesystem::path in_path(const std::string& name) {
@@ -492,6 +493,9 @@ Options parse(int argc, char** argv) {
     options.program = here / "veldoran";
     options.floor = here / "first_screen_floor";
     options.peer = in_path("dialog");
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--startup-only") options.startup_only = true;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const std::string value = argv[i + 1];
@@ -529,7 +533,7 @@ int main(int argc, char** argv) {
     if (access(options.program.c_str(), X_OK) != 0) {
         std::fprintf(stderr,
                      "no program at %s (usage: bench_terminal [--program PATH] [--peer PATH] "
-                     "[--runs N] [--results FILE])\n",
+                     "[--runs N] [--results FILE] [--startup-only])\n",
                      options.program.c_str());
         return 2;
     }
@@ -544,6 +548,13 @@ int main(int argc, char** argv) {
         access(options.floor.c_str(), X_OK) == 0 ? options.floor : std::filesystem::path{};
     Startups startups = measure_startups(
         program_subject.start, peer_subject ? &peer_subject->start : nullptr, floor, options.runs);
+    if (options.startup_only) {
+        Measured program{std::move(startups.program), {}, {}, {}, {}};
+        std::vector<Row> rows = rows_for(program, std::nullopt, startups.ratios);
+        rows.resize(4);
+        std::fputs(table(rows, "VELDORAN", "dialog").c_str(), stdout);
+        return 0;
+    }
     const Measured program =
         measure(program_subject, std::move(startups.program), options.runs, true);
     std::optional<Measured> peer;

@@ -70,17 +70,19 @@ bool harmless(int signal) {
     return false;
 }
 
-bool ignored_from_start(int signal) {
-    struct sigaction current {};
-    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
 // Every signal that would end the program, including the real-time ones; one that the program
 // was started with ignored (nohup) stays ignored.
 void install_restorers() {
+    struct sigaction restorer {};
+    restorer.sa_handler = restore_and_reraise;
+    sigemptyset(&restorer.sa_mask);
+    restorer.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (watched(signal) || harmless(signal) || ignored_from_start(signal)) continue;
-        install(signal, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
+        if (watched(signal) || harmless(signal)) continue;
+        struct sigaction before {};
+        if (sigaction(signal, &restorer, &before) == 0 && before.sa_handler == SIG_IGN) {
+            sigaction(signal, &before, nullptr);
+        }
     }
 }
 

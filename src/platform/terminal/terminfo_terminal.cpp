@@ -57,6 +57,7 @@ char ascii_stand_in(char32_t ch) {
 
 // A glyph in the locale's own encoding, which is the terminal's: UTF-8, KOI8-R ...
 std::string glyph_in_locale(char32_t ch) {
+    if (ch < 0x80) return std::string(1, static_cast<char>(ch));  // the same in every one
     std::array<char, MB_LEN_MAX> bytes{};
     std::mbstate_t state{};
     const std::size_t length = std::wcrtomb(bytes.data(), static_cast<wchar_t>(ch), &state);
