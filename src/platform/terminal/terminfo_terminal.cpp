@@ -18,8 +18,6 @@ namespace {
 
 // Read at most this much before the keys are taken, so a long paste needs little memory.
 constexpr std::size_t kReadLimit = 64 * 1024;
-// PC palette order (black, blue, green, cyan, red, magenta, brown, grey) in ANSI numbers.
-constexpr std::array<int, 8> kAnsiColour{0, 4, 2, 6, 1, 5, 3, 7};
 
 const std::array<std::wstring_view, 2> kTooSmall{
     L"Окно терминала слишком мало.",
@@ -127,8 +125,7 @@ bool row_blank(const Screen& screen, int row) {
 TerminfoTerminal::TerminfoTerminal()
     : original_mode_(mode_at_start()),
       decoder_(terminfo::key_strings(), locale_character_length, suspend_character(original_mode_)),
-      bright_colours_(terminfo::number("colors") >= 16),
-      pc_colour_order_(pc_order_colours()),
+      palette_{.bright_colours = terminfo::number("colors") >= 16, .pc_order = pc_order_colours()},
       painter_(terminal_codes()) {
     enter_key_mode();
     read_size();
@@ -216,17 +213,13 @@ void TerminfoTerminal::draw() {
 // behind at the end.
 PaintFrame TerminfoTerminal::console_frame(const Shown& shown, int border) const {
     PaintFrame frame(rows_, columns_);
-    const auto border_colour =
-        static_cast<std::int8_t>(border == kDefaultColour ? kDefaultColour : colour(border));
+    const auto border_colour = static_cast<std::int8_t>(
+        border == kDefaultColour ? kDefaultColour : terminal_colour(border, palette_));
     for (PaintCell& cell : frame.cells) cell = PaintCell{U' ', border_colour, border_colour};
     const int grid_rows = rows_ < kRows ? rows_ : kRows;
     for (int row = 1; row <= grid_rows; ++row) {
         for (int column = 1; column <= kColumns; ++column) {
-            const Cell& cell = shown.screen.cell_at(row, column);
-            frame.at(row - 1, column - 1) =
-                PaintCell{cell.ch, static_cast<std::int8_t>(colour(cell.fg)),
-                          static_cast<std::int8_t>(colour(cell.bg)),
-                          cell.fg >= 8 && !bright_colours_, cell.blink};
+            frame.at(row - 1, column - 1) = paint_cell(shown.screen.cell_at(row, column), palette_);
         }
     }
     frame.cursor_row = shown.cursor_row - 1;
@@ -235,8 +228,11 @@ PaintFrame TerminfoTerminal::console_frame(const Shown& shown, int border) const
     return frame;
 }
 
+// Light grey on black, as the program's start screen: the terminal's own colours are unknown.
 PaintFrame TerminfoTerminal::too_small_frame(const Shown& shown) const {
     PaintFrame frame(rows_, columns_);
+    const PaintCell blank = paint_cell(Cell{}, palette_);
+    for (PaintCell& cell : frame.cells) cell = blank;
     std::array<std::wstring_view, 2> notice = kTooSmall;
     if (!row_blank(shown.screen, kRows)) notice[1] = kTooSmallForRow25;
     for (std::size_t line = 0; line < notice.size(); ++line) {
@@ -251,12 +247,6 @@ PaintFrame TerminfoTerminal::too_small_frame(const Shown& shown) const {
     }
     frame.cursor_visible = false;
     return frame;
-}
-
-int TerminfoTerminal::colour(int pc_colour) const {
-    const int base =
-        pc_colour_order_ ? pc_colour % 8 : kAnsiColour[static_cast<std::size_t>(pc_colour % 8)];
-    return pc_colour >= 8 && bright_colours_ ? base + 8 : base;
 }
 
 void TerminfoTerminal::handle_resize() {

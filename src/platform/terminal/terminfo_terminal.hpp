@@ -11,6 +11,7 @@
 
 #include "console/console.hpp"
 #include "console/ports.hpp"
+#include "platform/terminal/colour_mapping.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/screen_painter.hpp"
 #include "platform/terminal/signals.hpp"
@@ -62,7 +63,6 @@ class TerminfoTerminal : public Terminal {
     std::optional<Key> next_typed_key();
     bool read_input();  // false: the terminal is gone
     std::chrono::milliseconds idle() const;
-    int colour(int pc_colour) const;
     void set_restore_on_crash();
 
     termios original_mode_{};
@@ -77,8 +77,7 @@ class TerminfoTerminal : public Terminal {
     bool gone_ = false;
     int rows_ = kRows;
     int columns_ = kColumns;
-    bool bright_colours_ = false;
-    bool pc_colour_order_ = false;  // setf/setb number colours as the PC palette does
+    TerminalPalette palette_;
     ScreenPainter painter_;
 };
 
