@@ -25,48 +25,54 @@ using ConsciousnessScores = std::array<int, kConsciousnessQuestionCount>;
 constexpr Header kHeader{"ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ", 21};
 
 // Each question draws over the previous one; only question 1 clears the screen.
-const std::array<QuestionScreen<int>, kConsciousnessQuestionCount> kQuestions{
-    scored_question(
-        {
-            {7, 32, "ОТКРЫВАНИЕ ГЛАЗ"},
-            {9, 1, "1- Спонтанное открывание"},
-            {11, 1, "2- В ответ на словестную инструкцию"},
-            {13, 1, "3- В ответ на болевое раздражение"},
-            {15, 1, "4- Отсутствует"},
-        },
-        0, {4, 3, 2, 1}, Flow::restart, kHeader),
-    scored_question(
-        {
-            {7, 28, "Двигательная активность"},
-            {9, 1, "1- Целенаправленная в ответ на словесную инструкцию"},
-            {kFollows, 1,
-             "2- Целенаправленая в ответ на болевое раздражение (отдергив. конечности)"},
-            {kFollows, 1, "3- Нецеленаправленое в ответ на болевое раздражение"},
-            {kFollows, 1, "4- Патологические тонические сгибательные движ. на болевое раздраж."},
-            {kFollows, 1, "5- Патологические тонические разгибательные движ. на болевое раздраж."},
-            {kFollows, 1, "6- Отсутствие двигательной реакции в ответ на боль"},
-            {kFollows, 1, blanks(40)},
-        },
-        22, {6, 5, 4, 3, 2, 1}, Flow::repeat),
-    // No answer blanks: the answer typed at question 2 stays until the new typing covers it.
-    scored_question(
-        {
-            {7, 28, blanks(30)},
-            {9, 1, blanks(54)},
-            {kFollows, 1, blanks(74)},
-            {kFollows, 1, blanks(62)},
-            {kFollows, 1, blanks(71)},
-            {kFollows, 1, blanks(73)},
-            {kFollows, 1, blanks(62)},
-            {7, 32, "Словесные ответы"},
-            {9, 1, "1- Сохранность ориентировки;быстрые правильные ответы"},
-            {11, 1, "2- Спутанная речь"},
-            {13, 1, "3- Отдельные непонятные слова;неадекватная речевая продукция"},
-            {15, 1, "4- Нечленораздельные звуки"},
-            {17, 1, "5- Отсутствие речи"},
-        },
-        0, {5, 4, 3, 2, 1}, Flow::repeat),
-};
+// Built at the first consultation that asks for it, not at every start of the program.
+std::span<const QuestionScreen<int>> questions() {
+    static const std::array<QuestionScreen<int>, kConsciousnessQuestionCount> table{
+        scored_question(
+            {
+                {7, 32, "ОТКРЫВАНИЕ ГЛАЗ"},
+                {9, 1, "1- Спонтанное открывание"},
+                {11, 1, "2- В ответ на словестную инструкцию"},
+                {13, 1, "3- В ответ на болевое раздражение"},
+                {15, 1, "4- Отсутствует"},
+            },
+            0, {4, 3, 2, 1}, Flow::restart, kHeader),
+        scored_question(
+            {
+                {7, 28, "Двигательная активность"},
+                {9, 1, "1- Целенаправленная в ответ на словесную инструкцию"},
+                {kFollows, 1,
+                 "2- Целенаправленая в ответ на болевое раздражение (отдергив. конечности)"},
+                {kFollows, 1, "3- Нецеленаправленое в ответ на болевое раздражение"},
+                {kFollows, 1,
+                 "4- Патологические тонические сгибательные движ. на болевое раздраж."},
+                {kFollows, 1,
+                 "5- Патологические тонические разгибательные движ. на болевое раздраж."},
+                {kFollows, 1, "6- Отсутствие двигательной реакции в ответ на боль"},
+                {kFollows, 1, blanks(40)},
+            },
+            22, {6, 5, 4, 3, 2, 1}, Flow::repeat),
+        // No answer blanks: the answer typed at question 2 stays until the new typing covers it.
+        scored_question(
+            {
+                {7, 28, blanks(30)},
+                {9, 1, blanks(54)},
+                {kFollows, 1, blanks(74)},
+                {kFollows, 1, blanks(62)},
+                {kFollows, 1, blanks(71)},
+                {kFollows, 1, blanks(73)},
+                {kFollows, 1, blanks(62)},
+                {7, 32, "Словесные ответы"},
+                {9, 1, "1- Сохранность ориентировки;быстрые правильные ответы"},
+                {11, 1, "2- Спутанная речь"},
+                {13, 1, "3- Отдельные непонятные слова;неадекватная речевая продукция"},
+                {15, 1, "4- Нечленораздельные звуки"},
+                {17, 1, "5- Отсутствие речи"},
+            },
+            0, {5, 4, 3, 2, 1}, Flow::repeat),
+    };
+    return table;
+}
 
 // Drawn over question 3, whose texts stay around the frame.
 const ResultScreen kResult{
@@ -103,7 +109,7 @@ const Band& consciousness_band(int total) {
 }  // namespace
 
 std::span<const QuestionScreen<int>> consciousness_questions() {
-    return kQuestions;
+    return questions();
 }
 
 Step run_consciousness_scale(Console& console, ProtocolRecorder& protocol) {

@@ -59,102 +59,110 @@ QuestionScreen<StrokeCells> first_item() {
 }
 
 // Each item overwrites or blanks what the item before it left on rows 8 to 10; the legend stays.
-const std::vector<QuestionScreen<StrokeCells>> kItems{
-    // 1: consciousness preserved, or disturbed for less than a day
-    first_item(),
-    // 2: sopor or coma
-    scoring({{9, 20, blanks(42)}, {9, 33, "Сопор или кома"}}, 15, {2, 0}),
-    // 3: severe headache
-    scoring({{9, 30, "Сильная головная боль"}}, 16, {5, 0}),
-    // 4: headache weak, moderate or absent
-    scoring({{9, 18, "Головная боль слабая,умеренная,отсутствует"}}, 9, {0, 5}),
-    // 5: hyperaemia of the facial skin
-    scoring({{9, 18, blanks(50)}, {9, 31, "Гиперемия кожи лица"}}, 8, {2, 0}),
-    // 6: purple-cyanotic colour of the facial skin
-    scoring({{9, 23, "Багрово-синюшная окраска кожи лица"}}, 7, {3, 0}),
-    // 7: vomiting
-    scoring({{9, 23, blanks(38)}, {9, 37, "Рвота"}}, 6, {5, 0}),
-    // 8: tense pulse
-    scoring({{9, 33, "Пульс напряжен"}}, 8, {3, 0}),
-    // 9: weakened pulse
-    scoring({{9, 33, "Пульс ослаблен" + blanks(4)}}, 8, {0, 3}),
-    // 10: breathing disorder
-    scoring({{9, 30, "Растройство дыхания"}}, 8, {2, 0}),
-    // 11, gate: hypertensive disease stage 3, heart defect or other chronic cardiac pathology
-    gate({{9, 1,
-           blanks(2) +
-               "Гипертоническая б-нь 3 ст.,порок сердца,др. хронич. кардиологич. патология"}},
-         11, Flow::skip_next, Flow::next),
-    // 12: disorder of cardiovascular activity
-    scoring({{9, 1, blanks(77)}, {9, 18, "Растройство сердечно-сосудистой деятельности"}}, 8,
-            {3, 0}),
-    // 13: meningeal symptoms
-    scoring({{9, 1, blanks(77)}, {9, 30, "Оболочечные симптомы"}}, 11, {10, 0}),
-    // 14: hormetonia
-    scoring({{9, 30, blanks(21)}, {9, 35, "Горметония"}}, 12, {10, 0}),
-    // 15: severe headaches together with meningeal symptoms
-    scoring({{9, 11, "Сочетание сильных головных болей с оболочечными симптомами"}}, 6, {10, 0}),
-    // 16, gate: two of the three symptoms severe headache, vomiting, meningeal symptoms, with
-    // consciousness preserved
-    gate({{9, 11, blanks(59)},
-          {8, 30, "Два из трех симптомов"},
-          {9, 16, "Сильная головная боль,рвота,оболочечные симптомы"},
-          {10, 29, "при сохраненом сознании"}},
-         8, Flow::next, Flow::skip_next),
-    // 17: hemiplegia or deep hemiparesis with consciousness preserved
-    scoring({{8, 30, blanks(22)},
-             {9, 16, blanks(55)},
-             {10, 29, blanks(27)},
-             {9, 5, "Сочетание гемиплегии или глубокого гемипареза с сохраненым сознанием"}},
-            15, {0, 5}),
-    // 18: focal symptoms
-    scoring({{8, 30, blanks(23)},
-             {9, 5, blanks(69)},
-             {10, 29, blanks(29)},
-             {9, 31, "Очаговые симптомы"}},
-            11, {6, 0}),
-    // 19, gate: acute pneumonia or another acute inflammatory disease
-    gate({{9, 18, "О. пневмония или др. о. воспалит. заболевание"}}, 10, Flow::skip_next,
-         Flow::next),
-    // 20: temperature above 37.7 °C
-    scoring({{9, 18, blanks(46)}, {9, 26, "Температура выше 37,7 град С"}}, 13, {3, 0}),
-    // 21: sudden development of the stroke
-    scoring({{9, 18, blanks(46)}, {9, 26, "Внезапное развитие инсульта" + blanks(5)}}, 11, {2, 0}),
-    // 22, gate: focal symptoms increasing over a day or more, with consciousness preserved
-    gate({{8, 14, "Нарастание очаговых симптомов в течении суток и более"},
-          {9, 26, blanks(31)},
-          {9, 29, "при сохраненом сознании"}},
-         8, Flow::next, Flow::skip_next),
-    // 23: gradual development of the stroke
-    scoring({{8, 14, blanks(54)}, {9, 25, "Постепенное развитие инсульта" + blanks(2)}}, 10,
-            {0, 10}),
-    // 24: precursors of the stroke
-    scoring({{8, 14, blanks(56)}, {9, 25, "Наличие предвестников инсульта" + blanks(2)}}, 9,
-            {0, 10}),
-    // 25: onset during physical or emotional strain or overheating
-    scoring({{8, 29, "Возникновение инсульта"},
-             {9, 8, "во время физического или эмоционального напряжения,перегревания"}},
-            12, {5, 0}),
-    // 26: alcohol intake
-    scoring({{8, 29, blanks(23)}, {9, 8, blanks(64)}, {9, 33, "Прием алкоголя"}}, 11, {2, 0}),
-    // 27: hypertensive disease
-    scoring({{9, 28, "Гипертоническая болезнь"}}, 9, {3, 0}),
-    // 28: myocardial infarction or angina in the history
-    scoring({{9, 20, "Инфаркт миокарда,стенокардия в анамнезе"}}, 8, {0, 4}),
-    // 29: rheumatic carditis, acquired heart defect or atrial fibrillation
-    scoring({{9, 10, "Ревмокардит,приобретенный порок сердца,мерцательная аритмия"}}, 5, {0, 10}),
-    // 30: influenza, kidney disease or eclampsia
-    scoring({{9, 10, blanks(60)}, {9, 25, "Грипп,болезни почек,эклампсия"}}, 7, {4, 0}),
-    // 31: arterial hypotension
-    scoring({{9, 25, blanks(37)}, {9, 28, "Артериальная гипотензия"}}, 6, {0, 5}),
-    // 32: atherosclerosis of the cerebral vessels or myocardial dystrophy
-    scoring({{9, 12, "Атеросклероз сосудов головного мозга,миокардиодистрофия"}}, 6, {0, 3}),
-    // 33: onset during or right after sleep
-    scoring({{9, 12, blanks(56)}, {9, 14, "Возникновение инсульта во время или сразу после сна"}},
+// Built at the first consultation that asks for it, not at every start of the program.
+const std::vector<QuestionScreen<StrokeCells>>& items() {
+    static const std::vector<QuestionScreen<StrokeCells>> table{
+        // 1: consciousness preserved, or disturbed for less than a day
+        first_item(),
+        // 2: sopor or coma
+        scoring({{9, 20, blanks(42)}, {9, 33, "Сопор или кома"}}, 15, {2, 0}),
+        // 3: severe headache
+        scoring({{9, 30, "Сильная головная боль"}}, 16, {5, 0}),
+        // 4: headache weak, moderate or absent
+        scoring({{9, 18, "Головная боль слабая,умеренная,отсутствует"}}, 9, {0, 5}),
+        // 5: hyperaemia of the facial skin
+        scoring({{9, 18, blanks(50)}, {9, 31, "Гиперемия кожи лица"}}, 8, {2, 0}),
+        // 6: purple-cyanotic colour of the facial skin
+        scoring({{9, 23, "Багрово-синюшная окраска кожи лица"}}, 7, {3, 0}),
+        // 7: vomiting
+        scoring({{9, 23, blanks(38)}, {9, 37, "Рвота"}}, 6, {5, 0}),
+        // 8: tense pulse
+        scoring({{9, 33, "Пульс напряжен"}}, 8, {3, 0}),
+        // 9: weakened pulse
+        scoring({{9, 33, "Пульс ослаблен" + blanks(4)}}, 8, {0, 3}),
+        // 10: breathing disorder
+        scoring({{9, 30, "Растройство дыхания"}}, 8, {2, 0}),
+        // 11, gate: hypertensive disease stage 3, heart defect or other chronic cardiac pathology
+        gate({{9, 1,
+               blanks(2) +
+                   "Гипертоническая б-нь 3 ст.,порок сердца,др. хронич. кардиологич. патология"}},
+             11, Flow::skip_next, Flow::next),
+        // 12: disorder of cardiovascular activity
+        scoring({{9, 1, blanks(77)}, {9, 18, "Растройство сердечно-сосудистой деятельности"}}, 8,
+                {3, 0}),
+        // 13: meningeal symptoms
+        scoring({{9, 1, blanks(77)}, {9, 30, "Оболочечные симптомы"}}, 11, {10, 0}),
+        // 14: hormetonia
+        scoring({{9, 30, blanks(21)}, {9, 35, "Горметония"}}, 12, {10, 0}),
+        // 15: severe headaches together with meningeal symptoms
+        scoring({{9, 11, "Сочетание сильных головных болей с оболочечными симптомами"}}, 6,
+                {10, 0}),
+        // 16, gate: two of the three symptoms severe headache, vomiting, meningeal symptoms, with
+        // consciousness preserved
+        gate({{9, 11, blanks(59)},
+              {8, 30, "Два из трех симптомов"},
+              {9, 16, "Сильная головная боль,рвота,оболочечные симптомы"},
+              {10, 29, "при сохраненом сознании"}},
+             8, Flow::next, Flow::skip_next),
+        // 17: hemiplegia or deep hemiparesis with consciousness preserved
+        scoring({{8, 30, blanks(22)},
+                 {9, 16, blanks(55)},
+                 {10, 29, blanks(27)},
+                 {9, 5, "Сочетание гемиплегии или глубокого гемипареза с сохраненым сознанием"}},
+                15, {0, 5}),
+        // 18: focal symptoms
+        scoring({{8, 30, blanks(23)},
+                 {9, 5, blanks(69)},
+                 {10, 29, blanks(29)},
+                 {9, 31, "Очаговые симптомы"}},
+                11, {6, 0}),
+        // 19, gate: acute pneumonia or another acute inflammatory disease
+        gate({{9, 18, "О. пневмония или др. о. воспалит. заболевание"}}, 10, Flow::skip_next,
+             Flow::next),
+        // 20: temperature above 37.7 °C
+        scoring({{9, 18, blanks(46)}, {9, 26, "Температура выше 37,7 град С"}}, 13, {3, 0}),
+        // 21: sudden development of the stroke
+        scoring({{9, 18, blanks(46)}, {9, 26, "Внезапное развитие инсульта" + blanks(5)}}, 11,
+                {2, 0}),
+        // 22, gate: focal symptoms increasing over a day or more, with consciousness preserved
+        gate({{8, 14, "Нарастание очаговых симптомов в течении суток и более"},
+              {9, 26, blanks(31)},
+              {9, 29, "при сохраненом сознании"}},
+             8, Flow::next, Flow::skip_next),
+        // 23: gradual development of the stroke
+        scoring({{8, 14, blanks(54)}, {9, 25, "Постепенное развитие инсульта" + blanks(2)}}, 10,
+                {0, 10}),
+        // 24: precursors of the stroke
+        scoring({{8, 14, blanks(56)}, {9, 25, "Наличие предвестников инсульта" + blanks(2)}}, 9,
+                {0, 10}),
+        // 25: onset during physical or emotional strain or overheating
+        scoring({{8, 29, "Возникновение инсульта"},
+                 {9, 8, "во время физического или эмоционального напряжения,перегревания"}},
+                12, {5, 0}),
+        // 26: alcohol intake
+        scoring({{8, 29, blanks(23)}, {9, 8, blanks(64)}, {9, 33, "Прием алкоголя"}}, 11, {2, 0}),
+        // 27: hypertensive disease
+        scoring({{9, 28, "Гипертоническая болезнь"}}, 9, {3, 0}),
+        // 28: myocardial infarction or angina in the history
+        scoring({{9, 20, "Инфаркт миокарда,стенокардия в анамнезе"}}, 8, {0, 4}),
+        // 29: rheumatic carditis, acquired heart defect or atrial fibrillation
+        scoring({{9, 10, "Ревмокардит,приобретенный порок сердца,мерцательная аритмия"}}, 5,
+                {0, 10}),
+        // 30: influenza, kidney disease or eclampsia
+        scoring({{9, 10, blanks(60)}, {9, 25, "Грипп,болезни почек,эклампсия"}}, 7, {4, 0}),
+        // 31: arterial hypotension
+        scoring({{9, 25, blanks(37)}, {9, 28, "Артериальная гипотензия"}}, 6, {0, 5}),
+        // 32: atherosclerosis of the cerebral vessels or myocardial dystrophy
+        scoring({{9, 12, "Атеросклероз сосудов головного мозга,миокардиодистрофия"}}, 6, {0, 3}),
+        // 33: onset during or right after sleep
+        scoring(
+            {{9, 12, blanks(56)}, {9, 14, "Возникновение инсульта во время или сразу после сна"}},
             8, {0, 5}),
-    // 34: blood in the cerebrospinal fluid
-    scoring({{9, 14, blanks(53)}, {9, 32, "Кровь в ликворе"}}, 7, {20, 0}),
-};
+        // 34: blood in the cerebrospinal fluid
+        scoring({{9, 14, blanks(53)}, {9, 32, "Кровь в ликворе"}}, 7, {20, 0}),
+    };
+    return table;
+}
 
 // The last item's text, the legend and the last prompt with its answer.
 const std::vector<ScreenWrite> kQuestionAreaBlanks{
@@ -177,7 +185,7 @@ std::size_t cell_of_item(std::size_t item) {
 }  // namespace
 
 const std::vector<QuestionScreen<StrokeCells>>& stroke_items() {
-    return kItems;
+    return items();
 }
 
 const std::vector<ScreenWrite>& stroke_legend() {
@@ -217,7 +225,7 @@ std::vector<StoredPoints> protocol_points(const StrokeCells& cells) {
 
 Outcome ask_stroke_items(Console& console, ProtocolRecorder& protocol,
                          StrokePoints& stroke_points) {
-    return run_questions<StrokeCells>(console, protocol, kItems,
+    return run_questions<StrokeCells>(console, protocol, items(),
                                       [&](std::size_t index, const StrokeCells& cells) {
                                           stroke_points[cell_of_item(index + 1)] = cells;
                                       });

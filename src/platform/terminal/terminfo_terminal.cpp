@@ -1,5 +1,6 @@
 #include "platform/terminal/terminfo_terminal.hpp"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -63,6 +64,10 @@ std::string glyph_in_locale(char32_t ch) {
     return std::string(bytes.data(), length);
 }
 
+bool locale_is_utf8() {
+    return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+}
+
 std::function<std::string(int)> colour_setter(const char* name) {
     if (!terminfo::has(name)) return {};
     return [name](int colour) { return terminfo::with_parameters(name, colour); };
@@ -98,7 +103,8 @@ TerminalCodes terminal_codes() {
     codes.hide_cursor = terminfo::capability("civis");
     codes.show_cursor = terminfo::capability("cnorm");
     codes.erase_uses_background = terminfo::flag("bce");
-    codes.glyph = glyph_in_locale;
+    // The painter writes UTF-8 itself, without the locale's converter for every character.
+    if (!locale_is_utf8()) codes.glyph = glyph_in_locale;
     return codes;
 }
 
