@@ -130,7 +130,6 @@ bool row_blank(const Screen& screen, int row) {
 
 TerminfoTerminal::TerminfoTerminal()
     : original_mode_(mode_at_start()),
-      decoder_(terminfo::key_strings(), locale_character_length, suspend_character(original_mode_)),
       palette_{.bright_colours = terminfo::number("colors") >= 16, .pc_order = pc_order_colours()},
       painter_(terminal_codes()) {
     enter_key_mode();
@@ -179,7 +178,7 @@ void TerminfoTerminal::read_size() {
 
 void TerminfoTerminal::present(const ConsoleView& view) {
     pending_.emplace(view);
-    if (!decoder_.holding() && typed_ahead_.empty()) draw_pending();
+    if (!input_held() && typed_ahead_.empty()) draw_pending();
 }
 
 void TerminfoTerminal::take_view(const ConsoleView& view) {
@@ -308,10 +307,23 @@ bool TerminfoTerminal::read_input() {
     const ReadResult result = read_available(STDIN_FILENO, bytes, kReadLimit);
     if (result == ReadResult::gone) gone_ = true;
     if (!bytes.empty()) {
-        decoder_.feed(bytes);
+        decoder().feed(bytes);
         last_input_ = std::chrono::steady_clock::now();
     }
     return result == ReadResult::got_bytes;
+}
+
+KeyDecoder& TerminfoTerminal::decoder() {
+    if (!decoder_) {
+        decoder_.emplace(terminfo::key_strings(), locale_character_length,
+                         suspend_character(original_mode_));
+    }
+    return *decoder_;
+}
+
+// Bytes of an unfinished key wait for the rest.
+bool TerminfoTerminal::input_held() const {
+    return decoder_ && decoder_->holding();
 }
 
 // Keys typed while the notice hides the screen would act unseen: they are dropped.
@@ -321,7 +333,7 @@ std::optional<Key> TerminfoTerminal::next_typed_key() {
         typed_ahead_.pop_front();
         if (pending_fits()) return key;
     }
-    while (const std::optional<DecodedKey> decoded = decoder_.next(idle())) {
+    while (const std::optional<DecodedKey> decoded = decoder().next(idle())) {
         if (decoded->suspend) {
             stop(true);
             continue;
@@ -346,7 +358,7 @@ Key TerminfoTerminal::read_key() {
         // All typed keys are taken: now the screen they made is drawn, once.
         draw_pending();
         int timeout_ms = -1;
-        if (decoder_.holding()) {
+        if (input_held()) {
             const auto left = kEscapeTimeout - idle();
             timeout_ms = left.count() > 0 ? static_cast<int>(left.count()) + 1 : 0;
         }
@@ -366,7 +378,7 @@ bool TerminfoTerminal::interruption_waiting() {
         interruption_ = Key::terminate(SIGHUP);
         return true;
     }
-    while (const std::optional<DecodedKey> decoded = decoder_.next(idle())) {
+    while (const std::optional<DecodedKey> decoded = decoder().next(idle())) {
         if (decoded->suspend) {
             stop(true);
         } else if (decoded->key.kind == KeyKind::Break) {
@@ -387,7 +399,7 @@ std::optional<Key> TerminfoTerminal::take_interruption() {
 }
 
 void TerminfoTerminal::discard_pending_keys() {
-    decoder_.clear();
+    if (decoder_) decoder_->clear();
     typed_ahead_.clear();
     std::string bytes;
     while (read_available(STDIN_FILENO, bytes, kReadLimit) == ReadResult::got_bytes) bytes.clear();

@@ -62,12 +62,14 @@ class TerminfoTerminal : public Terminal {
     std::optional<Key> act_on_signals();
     std::optional<Key> next_typed_key();
     bool read_input();  // false: the terminal is gone
+    KeyDecoder& decoder();
+    bool input_held() const;
     std::chrono::milliseconds idle() const;
     void set_restore_on_crash();
 
     termios original_mode_{};
     SignalWatch signals_;
-    KeyDecoder decoder_;
+    std::optional<KeyDecoder> decoder_;  // built at the first input: the first screen goes first
     std::chrono::steady_clock::time_point last_input_;
     Shown shown_;
     bool have_snapshot_ = false;
