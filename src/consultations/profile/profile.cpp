@@ -39,7 +39,7 @@ QuestionScreen<int> named_as_introduced(QuestionScreen<int> question, int item) 
 }
 
 // Question 1 clears the screen; each later one blanks or covers what the one before it wrote.
-// Questions 1 and 4 leave the answer field alone.
+// Questions 1 and 4 write no blanks of their own over the answer field.
 // Built at the first consultation that asks for it, not at every start of the program.
 std::span<const QuestionScreen<int>> questions() {
     static const std::array<QuestionScreen<int>, kProfileQuestionCount> table{
