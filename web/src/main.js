@@ -6,6 +6,7 @@ import createProgram from 'veldoran-program';
 import programWasm from 'veldoran-program-wasm';
 
 import { AudioTonePort } from './audio-tone-port.js';
+import { measureGlyphsTogether } from './glyph-widths.js';
 import { offerInstall } from './installable.js';
 import { createProtocolCopy } from './protocol-copy.js';
 import { KeyQueue } from './key-queue.js';
@@ -42,6 +43,7 @@ function createTerminal(element, fontSize) {
   // The page reads the keys itself; the terminal only shows.
   terminal.attachCustomKeyEventHandler(() => false);
   terminal.open(element);
+  measureGlyphsTogether(terminal);
   // A tap on the grid focuses the terminal's text field: no soft keyboard for it.
   terminal.textarea?.setAttribute('inputmode', 'none');
   return terminal;
