@@ -1,8 +1,10 @@
 // Writes the one-file page: the program's module and its WebAssembly (beside it, same name),
 // the page's modules and xterm.js bundled by esbuild, the CSS with the font as a data URL, all
 // inside page.html.
-//   node build.mjs --program veldoran_wasm.mjs --font veldoran-mono.woff2 --out veldoran.html
+//   node build.mjs --program veldoran_wasm.mjs --font veldoran-mono.woff2 --out veldoran.html \
+//     --font-sfnt veldoran-mono.ttf --glyphs glyphs.txt --hb-shape hb-shape
 
+import { execFileSync } from 'node:child_process';
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -18,10 +20,37 @@ const { values: args } = parseArgs({
     program: { type: 'string' },
     font: { type: 'string' },
     out: { type: 'string' },
+    'font-sfnt': { type: 'string' },
+    glyphs: { type: 'string' },
+    'hb-shape': { type: 'string' },
   },
 });
-for (const name of ['program', 'font', 'out']) {
+for (const name of ['program', 'font', 'out', 'font-sfnt', 'glyphs', 'hb-shape']) {
   if (!args[name]) throw new Error(`build.mjs: --${name} is missing`);
+}
+
+const REPEAT = 32;
+
+// The console's glyphs that the font draws, each 32 times in a row as the terminal measures
+// them, exactly as wide as 'W': the page need not measure them one by one. From HarfBuzz's
+// shaping of the font the page embeds (the same font, as TrueType).
+async function glyphsAsWideAsW() {
+  const glyphs = [...(await readFile(args.glyphs, 'utf8')).replace(/\n$/, '')];
+  const text = ['W', ...glyphs].map((glyph) => glyph.repeat(REPEAT)).join('');
+  const shaped = JSON.parse(
+    execFileSync(args['hb-shape'], ['--output-format=json', '--no-glyph-names', args['font-sfnt'], text], {
+      encoding: 'utf8',
+    }),
+  );
+  // A ligature would make one glyph of several characters: then the page measures them all.
+  if (shaped.length !== [...text].length) return '';
+  const advance = shaped[0].ax;
+  return glyphs
+    .filter((_, index) => {
+      const run = shaped.slice((index + 1) * REPEAT, (index + 2) * REPEAT);
+      return run.every((glyph) => glyph.g !== 0 && glyph.ax === advance && glyph.dx === 0);
+    })
+    .join('');
 }
 
 const common = { bundle: true, minify: true, write: false, logLevel: 'warning' };
@@ -31,6 +60,7 @@ const script = await esbuild.build({
   entryPoints: [path.join(webDir, 'src/main.js')],
   format: 'esm',
   target: ['es2022'],
+  define: { VELDORAN_GLYPHS_AS_WIDE_AS_W: JSON.stringify(await glyphsAsWideAsW()) },
   alias: {
     'veldoran-program': path.resolve(args.program),
     'veldoran-program-wasm': path.resolve(args.program).replace(/\.m?js$/, '.wasm'),

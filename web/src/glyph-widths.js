@@ -1,9 +1,11 @@
 // xterm.js's DOM renderer measures every glyph it has not seen with a layout of the page of its
-// own: about 70 layouts for the start screen. Here a glyph it asks for is measured together
-// with every other glyph then in the terminal's buffer, the same way xterm.js measures one
-// (its measuring element, the glyph 32 times), so the widths are the same, in one layout.
+// own: about 70 layouts for the start screen. Here the glyphs the font makes exactly as wide as
+// 'W' take the width xterm.js measured for 'W'; any other glyph it asks for is measured
+// together with every other such glyph then in the terminal's buffer, the same way xterm.js
+// measures one (its measuring element, the glyph 32 times), so the widths are the same.
 
 const REPEAT = 32;
+const REGULAR = 0;
 
 // The width cache of xterm.js 5.5's DOM renderer, or null if this xterm.js has none like it.
 function widthCacheOf(terminal) {
@@ -40,32 +42,39 @@ function measureTogether(element, characters) {
 }
 
 // Returns whether the terminal's renderer measures this way; if not, it measures as it always
-// did. Call after `terminal.open`.
-export function measureGlyphsTogether(terminal) {
+// did. `asWideAsW` holds the regular glyphs as wide as 'W' in the terminal's font. Call after
+// `terminal.open`.
+export function measureGlyphsTogether(terminal, asWideAsW = '') {
   const cache = widthCacheOf(terminal);
   if (!cache) return false;
+  const uniform = new Set(asWideAsW);
   const measured = new Map();
+  const key = (character, variant) => `${variant}${character}`;
+  // Measured by xterm.js as it opened, as at every change of font before any other glyph.
+  measured.set(key('W', REGULAR), cache.get('W', false, false));
   const measureOne = cache._measure.bind(cache);
   const clear = cache.clear.bind(cache);
   // Cleared whenever the font, its size or the pixel ratio changes.
   cache.clear = () => {
-    measured.clear();
     clear();
+    measured.clear();
   };
+  const needsMeasuring = (character, variant) =>
+    !measured.has(key(character, variant)) && !(variant === REGULAR && uniform.has(character));
   // One element for each of regular, bold, italic, bold italic, each placed on its own.
   cache._measure = (character, variant) => {
     const element = cache._measureElements[variant];
     if (!element) return measureOne(character, variant);
-    const key = (other) => `${variant}${other}`;
-    if (!measured.has(key(character))) {
-      const characters = [character];
+    const like = variant === REGULAR && uniform.has(character) ? 'W' : character;
+    if (!measured.has(key(like, variant))) {
+      const characters = [like];
       for (const other of charactersInBuffer(terminal)) {
-        if (other !== character && !measured.has(key(other))) characters.push(other);
+        if (other !== like && needsMeasuring(other, variant)) characters.push(other);
       }
       const widths = measureTogether(element, characters);
-      characters.forEach((other, index) => measured.set(key(other), widths[index]));
+      characters.forEach((other, index) => measured.set(key(other, variant), widths[index]));
     }
-    return measured.get(key(character));
+    return measured.get(key(like, variant));
   };
   return true;
 }

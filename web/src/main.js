@@ -18,6 +18,7 @@ import { ROWS, COLUMNS, PALETTE, TerminalPort, cssColour } from './terminal-port
 // Compiled in the background while the font loads and the terminal opens; every run reuses it.
 const compiledProgram = WebAssembly.compile(programWasm);
 
+/* global VELDORAN_GLYPHS_AS_WIDE_AS_W -- written in by the build, from the font */
 const FONT_FAMILY = 'VeldoranMono';
 const MIN_FONT_SIZE = 6;
 // Enough for any measurement; a long session does not grow the list for ever.
@@ -43,7 +44,7 @@ function createTerminal(element, fontSize) {
   // The page reads the keys itself; the terminal only shows.
   terminal.attachCustomKeyEventHandler(() => false);
   terminal.open(element);
-  measureGlyphsTogether(terminal);
+  measureGlyphsTogether(terminal, VELDORAN_GLYPHS_AS_WIDE_AS_W);
   // A tap on the grid focuses the terminal's text field: no soft keyboard for it.
   terminal.textarea?.setAttribute('inputmode', 'none');
   return terminal;
