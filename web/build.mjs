@@ -1,10 +1,11 @@
 // Writes the one-file page: the program's module and its WebAssembly (beside it, same name),
-// the page's modules and xterm.js bundled by esbuild, the CSS with the font as a data URL, all
-// inside page.html.
+// the page's modules and xterm.js (from its sources) bundled by esbuild, the CSS with the font
+// as a data URL, all inside page.html.
 //   node build.mjs --program veldoran_wasm.mjs --font veldoran-mono.woff2 --out veldoran.html \
 //     --font-sfnt veldoran-mono.ttf --glyphs glyphs.txt --hb-shape hb-shape
 
 import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -53,6 +54,22 @@ async function glyphsAsWideAsW() {
     .join('');
 }
 
+// xterm.js from its TypeScript sources, so that what the page does not use is left out. Its
+// sources import each other from the folders `browser/` and `common/`.
+const xtermSources = path.join(webDir, 'node_modules/@xterm/xterm/src');
+const xtermFromSources = {
+  name: 'xterm-sources',
+  setup(build) {
+    build.onResolve({ filter: /^@xterm\/xterm$/ }, () => ({
+      path: path.join(xtermSources, 'browser/public/Terminal.ts'),
+    }));
+    build.onResolve({ filter: /^(browser|common)\// }, ({ path: name }) => {
+      const source = path.join(xtermSources, `${name}.ts`);
+      return { path: existsSync(source) ? source : path.join(xtermSources, `${name}.d.ts`) };
+    });
+  },
+};
+
 const common = { bundle: true, minify: true, write: false, logLevel: 'warning' };
 
 const script = await esbuild.build({
@@ -66,9 +83,13 @@ const script = await esbuild.build({
     'veldoran-program-wasm': path.resolve(args.program).replace(/\.m?js$/, '.wasm'),
   },
   loader: { '.wasm': 'binary' },
+  plugins: [xtermFromSources],
+  // As xterm.js compiles itself: decorators for its services, class fields assigned.
+  tsconfigRaw: { compilerOptions: { experimentalDecorators: true, useDefineForClassFields: false } },
   // The program module's loader asks for Node.js modules only when it runs under Node.js.
   platform: 'browser',
-  legalComments: 'inline',
+  // xterm.js's licence notices, each once.
+  legalComments: 'eof',
 });
 
 const fontUrl = path.relative(webDir, path.resolve(args.font)).split(path.sep).join('/');
