@@ -44,7 +44,7 @@ template <class Points>
 struct QuestionScreen {
     std::optional<Header> header;  // clears the screen before the writes
     std::vector<ScreenWrite> writes;
-    int answer_blanks = 0;  // blanks at row 22, column 36; 0 leaves the last answer standing
+    int answer_blanks = 0;  // blanks the screen writes at row 22, column 36 after its writes
     Position prompt{22, 2};
     // The protocol's name for the question where its writes hold no heading of their own, or
     // more than it; otherwise the heading is every write that is neither blanks nor an option.

@@ -44,6 +44,9 @@ answer_after_burst() {
     burst
     sleep 0.1
     tmx send-keys -t e2e Escape
+    # The answer must not follow the Esc at once, or the two read as Alt+digit, which is ignored;
+    # the field may already have been empty, so its look does not say the Esc has been read.
+    sleep 0.3
     local deadline=$((SECONDS + 5))
     until grep -qE 'ENTER\? *[═╝]*$' <<<"$(screen)"; do
         ((SECONDS <= deadline)) || fail "Esc did not empty the answer field after a burst"

@@ -39,7 +39,7 @@ QuestionScreen<int> named_as_introduced(QuestionScreen<int> question, int item) 
 }
 
 // Question 1 clears the screen; each later one blanks or covers what the one before it wrote.
-// Questions 1 and 4 leave the answer field alone.
+// Questions 1 and 4 write no blanks of their own over the answer field.
 const std::array<QuestionScreen<int>, kProfileQuestionCount> kQuestions{
     named_as_introduced(
         scored_question(
