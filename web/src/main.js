@@ -6,6 +6,7 @@ import createProgram from 'veldoran-program';
 import programWasm from 'veldoran-program-wasm';
 
 import { AudioTonePort } from './audio-tone-port.js';
+import { measureGlyphsTogether } from './glyph-widths.js';
 import { offerInstall } from './installable.js';
 import { createProtocolCopy } from './protocol-copy.js';
 import { KeyQueue } from './key-queue.js';
@@ -17,6 +18,7 @@ import { ROWS, COLUMNS, PALETTE, TerminalPort, cssColour } from './terminal-port
 // Compiled in the background while the font loads and the terminal opens; every run reuses it.
 const compiledProgram = WebAssembly.compile(programWasm);
 
+/* global VELDORAN_GLYPHS_AS_WIDE_AS_W -- written in by the build, from the font */
 const FONT_FAMILY = 'VeldoranMono';
 const MIN_FONT_SIZE = 6;
 // Enough for any measurement; a long session does not grow the list for ever.
@@ -42,6 +44,7 @@ function createTerminal(element, fontSize) {
   // The page reads the keys itself; the terminal only shows.
   terminal.attachCustomKeyEventHandler(() => false);
   terminal.open(element);
+  measureGlyphsTogether(terminal, VELDORAN_GLYPHS_AS_WIDE_AS_W);
   // A tap on the grid focuses the terminal's text field: no soft keyboard for it.
   terminal.textarea?.setAttribute('inputmode', 'none');
   return terminal;
