@@ -10,6 +10,7 @@
 #include "browser/page_bridge.hpp"
 #include "browser/page_protocol.hpp"
 #include "console/console.hpp"
+#include "platform/protocol/local_clock.hpp"
 
 namespace {
 
@@ -29,7 +30,7 @@ int main() {
     BrowserTones tones;
     InstantLauncher launcher;
     Console console(terminal, tones, launcher, page_environment);
-    PageClock clock;
+    LocalClock clock;
     PageProtocol blocks;
     ProtocolRecorder protocol(clock, blocks);
     int status = 0;

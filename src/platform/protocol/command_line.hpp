@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/protocol/local_clock.hpp"
 #include "platform/protocol/protocol_output.hpp"
 #include "protocol/recorder.hpp"
 

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <ctime>
 #include <cwchar>
 
 #include "console/cp866.hpp"
@@ -50,14 +49,6 @@ std::optional<std::string> unsuitable(int fd) {
 }
 
 }  // namespace
-
-LocalDateTime LocalClock::now() {
-    const std::time_t seconds = std::time(nullptr);
-    std::tm local{};
-    if (::localtime_r(&seconds, &local) == nullptr) return {};
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec};
-}
 
 std::variant<ProtocolOutput, std::string> ProtocolOutput::open(const std::string& target) {
     if (target == "-") return ProtocolOutput(-1, "стандартный вывод");

@@ -10,11 +10,6 @@
 
 namespace veldoran {
 
-class LocalClock : public Clock {
-  public:
-    LocalDateTime now() override;
-};
-
 class ProtocolOutput : public ProtocolSink {
   public:
     // "-" keeps the blocks for standard output; anything else is a file, created 0600, opened

@@ -1,0 +1,14 @@
+#pragma once
+// The machine's local date and time for the protocol; the page's build uses it too (emscripten
+// takes the time zone from the browser).
+
+#include "protocol/ports.hpp"
+
+namespace veldoran {
+
+class LocalClock : public Clock {
+  public:
+    LocalDateTime now() override;
+};
+
+}  // namespace veldoran
