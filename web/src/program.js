@@ -2,7 +2,7 @@
 // ports, so that a new run starts from nothing, as the terminal program does.
 
 // `compiled` is a promise of the WebAssembly.Module; `screen.present`, `keys.next/discard`,
-// `tones.enqueue/playedOut` are the ports; `onProtocol(block)` gets each consultation's finished
+// `tones.now/sound/waitUntil` are the ports; `onProtocol(block)` gets each consultation's finished
 // protocol block; `onEnd(status, failure)` is called once the program has ended, however it
 // ended.
 export async function startProgram(createProgram, compiled, { screen, keys, tones, onProtocol, onEnd }) {

@@ -95,20 +95,32 @@ class FakeParam {
   }
 }
 
-// A stand-in AudioContext for Node that keeps the same record as the page recorder.
+// A stand-in AudioContext for Node that keeps the same record as the page recorder. With
+// `startsLate`, resuming it only asks: it runs once the test calls run().
 export class FakeAudioContext {
-  constructor({ state = 'running', currentTime = 0, sampleRate = 48000 } = {}) {
+  #listeners = [];
+  #startsLate;
+
+  constructor({ state = 'running', currentTime = 0, sampleRate = 48000, startsLate = false } = {}) {
     this.state = state;
     this.currentTime = currentTime;
     this.sampleRate = sampleRate;
     this.destination = {};
     this.record = { oscillators: [], gains: [], contexts: 1 };
     this.resumeCalls = 0;
+    this.#startsLate = startsLate;
+  }
+  addEventListener(type, listener) {
+    if (type === 'statechange') this.#listeners.push(listener);
   }
   resume() {
     this.resumeCalls += 1;
-    this.state = 'running';
+    if (!this.#startsLate) this.run();
     return Promise.resolve();
+  }
+  run() {
+    this.state = 'running';
+    for (const listener of this.#listeners) listener();
   }
   createOscillator() {
     const entry = { start: null, stop: null, frequency: [] };
