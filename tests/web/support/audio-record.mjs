@@ -14,9 +14,11 @@ function recordEvent(events, kind, value, time) {
 }
 
 // Runs in the page before its scripts: wraps the real Web Audio calls to record them in
-// globalThis.veldoranAudioRecord, leaving their effect unchanged. Self-contained, because the
-// test hands its source to the browser.
-export function installAudioRecorder() {
+// globalThis.veldoranAudioRecord, leaving their effect unchanged. With `startsLate`, an audio
+// context says it is still starting (as Firefox's does for up to two seconds) until the test
+// calls globalThis.veldoranAudioStart(). Self-contained, because the test hands its source to
+// the browser.
+export function installAudioRecorder({ startsLate = false } = {}) {
   const record = { oscillators: [], gains: [], contexts: 0 };
   globalThis.veldoranAudioRecord = record;
   const eventsOf = new WeakMap();
@@ -72,12 +74,28 @@ export function installAudioRecorder() {
     return node;
   };
   const RealContext = globalThis.AudioContext;
+  const starting = [];
   globalThis.AudioContext = class extends RealContext {
+    #starting = startsLate;
+
     constructor(...args) {
       super(...args);
       record.contexts += 1;
+      starting.push(this);
+    }
+    get state() {
+      return this.#starting ? 'suspended' : super.state;
+    }
+    resume() {
+      return this.#starting ? new Promise(() => {}) : super.resume();
+    }
+    async start() {
+      this.#starting = false;
+      if (super.state !== 'running') await super.resume();
+      this.dispatchEvent(new Event('statechange'));
     }
   };
+  globalThis.veldoranAudioStart = () => Promise.all(starting.map((context) => context.start()));
 }
 
 class FakeParam {
