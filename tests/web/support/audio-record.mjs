@@ -14,10 +14,11 @@ function recordEvent(events, kind, value, time) {
 }
 
 // Runs in the page before its scripts: wraps the real Web Audio calls to record them in
-// globalThis.veldoranAudioRecord, leaving their effect unchanged. With `startsLate`, an audio
-// context says it is still starting (as Firefox's does for up to two seconds) until the test
-// calls globalThis.veldoranAudioStart(). Self-contained, because the test hands its source to
-// the browser.
+// globalThis.veldoranAudioRecord, leaving their effect unchanged. With `startsLate`, the page's
+// audio context is a stand-in over an offline one (so it needs no sound device) that says it is
+// still starting, as Firefox's does for up to two seconds, until the test calls
+// globalThis.veldoranAudioStart(). Self-contained, because the test hands its source to the
+// browser.
 export function installAudioRecorder({ startsLate = false } = {}) {
   const record = { oscillators: [], gains: [], contexts: 0 };
   globalThis.veldoranAudioRecord = record;
@@ -74,28 +75,51 @@ export function installAudioRecorder({ startsLate = false } = {}) {
     return node;
   };
   const RealContext = globalThis.AudioContext;
-  const starting = [];
   globalThis.AudioContext = class extends RealContext {
-    #starting = startsLate;
-
     constructor(...args) {
       super(...args);
       record.contexts += 1;
-      starting.push(this);
+    }
+  };
+  if (!startsLate) return;
+  // A context that runs only when the test says so, its nodes on an offline context.
+  const made = [];
+  globalThis.AudioContext = class extends EventTarget {
+    #offline = new OfflineAudioContext(1, 3 * 48000, 48000);
+    #starting = true;
+
+    constructor() {
+      super();
+      record.contexts += 1;
+      made.push(this);
     }
     get state() {
-      return this.#starting ? 'suspended' : super.state;
+      return this.#starting ? 'suspended' : 'running';
+    }
+    get currentTime() {
+      return this.#offline.currentTime;
+    }
+    get sampleRate() {
+      return this.#offline.sampleRate;
+    }
+    get destination() {
+      return this.#offline.destination;
+    }
+    createOscillator() {
+      return this.#offline.createOscillator();
+    }
+    createGain() {
+      return this.#offline.createGain();
     }
     resume() {
-      return this.#starting ? new Promise(() => {}) : super.resume();
+      return this.#starting ? new Promise(() => {}) : Promise.resolve();
     }
-    async start() {
+    start() {
       this.#starting = false;
-      if (super.state !== 'running') await super.resume();
       this.dispatchEvent(new Event('statechange'));
     }
   };
-  globalThis.veldoranAudioStart = () => Promise.all(starting.map((context) => context.start()));
+  globalThis.veldoranAudioStart = () => made.forEach((context) => context.start());
 }
 
 class FakeParam {
