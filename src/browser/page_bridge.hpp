@@ -28,5 +28,8 @@ void sound_tone(bool starts_run, double start, double end, double pitch_hz);
 // Waits (the page runs on) until the page's clock reads `time`.
 void wait_for_clock(double time);
 void program_ended(int status, const char* failure);
+// The status the page ends the program with when the WebAssembly fails under it (an exception
+// this build does not catch, a trap), told once at the start.
+void failures_end_with(int status);
 
 }  // namespace veldoran::page
