@@ -10,9 +10,10 @@ import { measureGlyphsTogether } from './glyph-widths.js';
 import { offerInstall } from './installable.js';
 import { createProtocolCopy } from './protocol-copy.js';
 import { KeyQueue } from './key-queue.js';
-import { listenToKeyboard } from './keyboard.js';
+import { focusLeftToProgram, listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
 import { startProgram } from './program.js';
+import { ScreenMirror } from './screen-mirror.js';
 import { ROWS, COLUMNS, PALETTE, TerminalPort, cssColour } from './terminal-port.js';
 
 // Compiled in the background while the font loads and the terminal opens; every run reuses it.
@@ -47,6 +48,7 @@ function createTerminal(element, fontSize) {
   measureGlyphsTogether(terminal, VELDORAN_GLYPHS_AS_WIDE_AS_W);
   // A tap on the grid focuses the terminal's text field: no soft keyboard for it.
   terminal.textarea?.setAttribute('inputmode', 'none');
+  terminal.textarea?.setAttribute('aria-label', 'Ввод ответа');
   return terminal;
 }
 
@@ -93,6 +95,7 @@ async function openPage() {
   const touch = window.matchMedia('(pointer: coarse)').matches;
   const protocol = createProtocolCopy({ document, navigator });
   let terminal = null;
+  const mirror = new ScreenMirror(document, document.getElementById('screen-text'), document.getElementById('screen-news'));
   const { switches } = arrangePage({
     document,
     window,
@@ -102,7 +105,7 @@ async function openPage() {
     ended: document.getElementById('ended'),
     sendKey: (code, time) => sendKey(code, time),
     setScreenReader: (on) => {
-      terminal.options.screenReaderMode = on;
+      mirror.speaking = on;
     },
     touch,
   });
@@ -121,13 +124,14 @@ async function openPage() {
   }
 
   // What the page shows, for whoever measures or tests it.
-  const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [] };
+  const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [], consultation: false };
   let keys = null;
   let keyTime = null;
   let firstScreen = true;
 
   const present = (...view) => {
     const shown = screen.present(...view);
+    mirror.present(...view);
     if (firstScreen || keyTime !== null) {
       const since = firstScreen ? null : keyTime;
       firstScreen = false;
@@ -151,9 +155,14 @@ async function openPage() {
       screen: { present },
       keys,
       tones,
-      onProtocol: (block) => protocol.offer(block),
+      onProtocolOpened: () => (state.consultation = true),
+      onProtocol: (block) => {
+        state.consultation = false;
+        protocol.offer(block);
+      },
       onEnd: (status, failure) => {
         state.running = false;
+        state.consultation = false;
         state.status = status;
         state.failure = failure;
         // The terminal program reports the same on its standard error.
@@ -169,12 +178,20 @@ async function openPage() {
   const sendKey = (code, time) => {
     if (!state.running) return;
     keyTime ??= time;
+    mirror.keyed(code);
     keys.push(code);
   };
   // While the protocol shows for copying by hand, keys (Ctrl+C above all) are its own.
-  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing);
+  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing && focusLeftToProgram(document, grid));
+  // Leaving in mid-consultation (a reload, a back swipe) asks first: its answers would be lost.
+  window.addEventListener('beforeunload', (event) => {
+    if (!state.consultation) return;
+    event.preventDefault();
+    event.returnValue = true;
+  });
   restart.addEventListener('click', () => {
     screen.reset();
+    mirror.reset();
     area.style.backgroundColor = cssColour(0);
     run();
   });
