@@ -6,7 +6,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
-import { differences, readPage, typeKeys } from './page-screen.mjs';
+import { differences, readPage, rowText, typeKeys } from './page-screen.mjs';
 import { PHONE_LANDSCAPE, tapKeys } from './phone.mjs';
 import { readScreenFiles } from './screen-file.mjs';
 
@@ -62,7 +62,7 @@ describe('ENTER twice', () => {
     await waitUntilSettled(page);
     await typeKeys(page, '1\r2\r2\r\r');
     // The second question answered with a bare ENTER, which counts as 1.
-    const heading = (await readPage(page)).cells[6].map((cell) => cell.ch).join('').trim();
+    const heading = rowText(await readPage(page), 7).trim();
     assert.equal(heading, expected.get('consciousness_q3').cells[6].map((cell) => cell.ch).join('').trim());
     await page.close();
   });

@@ -14,6 +14,7 @@ import { focusLeftToProgram, listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
 import { startProgram } from './program.js';
 import { ScreenMirror } from './screen-mirror.js';
+import { ScreenModel } from './screen-model.js';
 import { ROWS, COLUMNS, PALETTE, TerminalPort, cssColour } from './terminal-port.js';
 
 // Compiled in the background while the font loads and the terminal opens; every run reuses it.
@@ -129,7 +130,9 @@ async function openPage() {
   let keyTime = null;
   let firstScreen = true;
 
+  const model = new ScreenModel();
   const present = (...view) => {
+    model.take(...view);
     const shown = screen.present(...view);
     mirror.present(...view);
     if (firstScreen || keyTime !== null) {
@@ -165,6 +168,7 @@ async function openPage() {
         state.consultation = false;
         state.status = status;
         state.failure = failure;
+        model.ended = true;
         // The terminal program reports the same on its standard error.
         failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
         failureLine.hidden = !failure;
@@ -192,6 +196,7 @@ async function openPage() {
   restart.addEventListener('click', () => {
     screen.reset();
     mirror.reset();
+    model.reset();
     area.style.backgroundColor = cssColour(0);
     run();
   });
@@ -199,6 +204,8 @@ async function openPage() {
   window.veldoran = {
     terminal,
     state,
+    // For tests only: what the page shows, read-only (the README's web section describes it).
+    screen: () => model.snapshot(),
     // The screen will not change until a key comes: the program waits, or has ended, and the
     // terminal has taken in all it was given.
     settled: () => !screen.busy && (!state.running || (keys.programWaiting && !keyTime)),

@@ -5,14 +5,12 @@
 // over, whatever draws them.
 
 import { KEY_BREAK, KEY_ENTER } from './keyboard.js';
+import { COLUMNS, ROWS, WORDS_PER_CELL, shownCharacter } from './screen-model.js';
 
 // The console's line and block characters: frames and rules, nothing to listen to.
 export const LINES_AND_BLOCKS = '░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀';
 const LINE_OR_BLOCK = new RegExp(`[${LINES_AND_BLOCKS}]`, 'g');
 
-const ROWS = 25;
-const COLUMNS = 80;
-const WORDS_PER_CELL = 2;
 export const BLANK_SAID = 'пробел';
 export const ERASED = 'Стёрто';
 
@@ -26,20 +24,13 @@ export function meaningfulRows(rows) {
   return rows.map(spokenRow).filter((row) => row !== '');
 }
 
-// A cell's character; anything the console cannot show is a blank.
-function shown(codePoint) {
-  return codePoint < 0x20 || (codePoint >= 0x7f && codePoint < 0xa0) || codePoint > 0xffff
-    ? ' '
-    : String.fromCharCode(codePoint);
-}
-
 // `cells` as the program hands them over (two words a cell), with the 1-based cursor.
 export function readScreen(cells, cursorRow, cursorColumn) {
   const rows = [];
   for (let row = 0; row < ROWS; row++) {
     let text = '';
     for (let column = 0; column < COLUMNS; column++) {
-      text += shown(cells[(row * COLUMNS + column) * WORDS_PER_CELL]);
+      text += shownCharacter(cells[(row * COLUMNS + column) * WORDS_PER_CELL]);
     }
     rows.push(text);
   }
