@@ -99,21 +99,25 @@ describe('typing and erasing on the answer line', async () => {
 
 describe('ENTER tapped twice on the keypad', () => {
   const DIGIT = 50;
+  const ELSEWHERE = 'a press elsewhere';
   const cases = [
     ['two ENTER taps 120 ms apart count once', [[KEY_ENTER, 0], [KEY_ENTER, 120]], [true, false]],
     ['a third close behind is a repeat too', [[KEY_ENTER, 0], [KEY_ENTER, 200], [KEY_ENTER, 400]], [true, false, false]],
     ['ENTER again after the window counts', [[KEY_ENTER, 0], [KEY_ENTER, ENTER_REPEAT_MS]], [true, true]],
     ['a digit between: both answers count', [[KEY_ENTER, 0], [DIGIT, 60], [KEY_ENTER, 120]], [true, true, true]],
     ['⌫ between counts as a key', [[KEY_ENTER, 0], [KEY_BACKSPACE, 60], [KEY_ENTER, 120]], [true, true, true]],
+    ['a key or button pressed elsewhere between', [[KEY_ENTER, 0], [ELSEWHERE, 60], [KEY_ENTER, 120]], [true, true]],
     ['digits are never held back', [[DIGIT, 0], [DIGIT, 10], [DIGIT, 20]], [true, true, true]],
   ];
-  for (const [name, taps, counted] of cases) {
+  for (const [name, presses, counted] of cases) {
     test(name, () => {
-      const counts = enterRepeatFilter();
-      assert.deepEqual(
-        taps.map(([code, time]) => counts(code, time)),
-        counted,
-      );
+      const taps = enterRepeatFilter();
+      const results = [];
+      for (const [code, time] of presses) {
+        if (code === ELSEWHERE) taps.interrupt();
+        else results.push(taps.counts(code, time));
+      }
+      assert.deepEqual(results, counted);
     });
   }
 });
