@@ -120,7 +120,7 @@ describe('the page on a phone', () => {
     assert.ok(keypad.top >= grid.bottom, 'the keypad below the grid');
     assert.ok((grid.right - grid.left) / 80 < 6, 'columns are too narrow to read well');
     await tapKeys(page, '1\r');
-    const row = await page.evaluate(() => window.veldoran.terminal.buffer.active.getLine(1).translateToString());
+    const row = rowText(await readPage(page), 2);
     assert.match(row, /НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ/, 'the keypad still answers');
     await page.close();
   });

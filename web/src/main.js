@@ -13,6 +13,7 @@ import { KeyQueue } from './key-queue.js';
 import { listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
 import { startProgram } from './program.js';
+import { ScreenModel } from './screen-model.js';
 import { ROWS, COLUMNS, PALETTE, TerminalPort, cssColour } from './terminal-port.js';
 
 // Compiled in the background while the font loads and the terminal opens; every run reuses it.
@@ -126,7 +127,9 @@ async function openPage() {
   let keyTime = null;
   let firstScreen = true;
 
+  const model = new ScreenModel();
   const present = (...view) => {
+    model.take(...view);
     const shown = screen.present(...view);
     if (firstScreen || keyTime !== null) {
       const since = firstScreen ? null : keyTime;
@@ -156,6 +159,7 @@ async function openPage() {
         state.running = false;
         state.status = status;
         state.failure = failure;
+        model.ended = true;
         // The terminal program reports the same on its standard error.
         failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
         failureLine.hidden = !failure;
@@ -175,6 +179,7 @@ async function openPage() {
   listenToKeyboard(window, sendKey, () => state.running && !protocol.showing);
   restart.addEventListener('click', () => {
     screen.reset();
+    model.reset();
     area.style.backgroundColor = cssColour(0);
     run();
   });
@@ -182,6 +187,8 @@ async function openPage() {
   window.veldoran = {
     terminal,
     state,
+    // For tests only: what the page shows, read-only (the README's web section describes it).
+    screen: () => model.snapshot(),
     // The screen will not change until a key comes: the program waits, or has ended, and the
     // terminal has taken in all it was given.
     settled: () => !screen.busy && (!state.running || (keys.programWaiting && !keyTime)),
