@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,7 +20,6 @@
 namespace {
 
 constexpr int kNotATerminal = 2;
-constexpr int kInternalError = 70;
 
 std::optional<std::string> environment_variable(const char* name) {
     const char* value = std::getenv(name);
@@ -46,8 +44,7 @@ int main(int argc, char** argv) {
             "TERM=xterm");
         return kNotATerminal;
     }
-    ProgramEnd end{};
-    std::string failure;
+    ProgramEnd end;
     {
         TerminfoTerminal terminal;
         ToneQueueOptions options;
@@ -56,17 +53,10 @@ int main(int argc, char** argv) {
         ToneQueue tones(make_system_tone_sink(), std::move(options));
         PosixLauncher launcher;
         Console console(terminal, tones, launcher, environment_variable);
-        try {
-            run_program(console, command_line.recorder());
-        } catch (const ProgramEnd& programEnd) {
-            end = programEnd;
-        } catch (const std::exception& error) {
-            failure = error.what();
-            end.status = kInternalError;
-        }
+        end = run_program(console, command_line.recorder());
     }
     // The terminal is restored by now, so a message or a signal's default action is safe.
-    if (!failure.empty()) report("внутренняя ошибка: " + failure);
+    if (!end.failure.empty()) report("внутренняя ошибка: " + end.failure);
     end.status = command_line.finish(end.status);
     if (end.signal != 0) {
         std::signal(end.signal, SIG_DFL);
