@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,7 +21,6 @@
 namespace {
 
 constexpr int kNotATerminal = 2;
-constexpr int kInternalError = 70;
 
 std::optional<std::string> environment_variable(const char* name) {
     const char* value = std::getenv(name);
@@ -56,8 +54,7 @@ int main(int argc, char** argv) {
             L"TERM=xterm");
         return kNotATerminal;
     }
-    ProgramEnd end{};
-    std::string failure;
+    ProgramEnd end;
     {
         TerminfoTerminal terminal;
         ToneQueueOptions options;
@@ -66,17 +63,10 @@ int main(int argc, char** argv) {
         ToneQueue tones(make_system_tone_sink(), std::move(options));
         PosixLauncher launcher;
         Console console(terminal, tones, launcher, environment_variable);
-        try {
-            run_program(console, command_line.recorder());
-        } catch (const ProgramEnd& programEnd) {
-            end = programEnd;
-        } catch (const std::exception& error) {
-            failure = error.what();
-            end.status = kInternalError;
-        }
+        end = run_program(console, command_line.recorder());
     }
     // The terminal is restored by now, so a message or a signal's default action is safe.
-    if (!failure.empty()) report(L"внутренняя ошибка: " + widen(failure));
+    if (!end.failure.empty()) report(L"внутренняя ошибка: " + widen(end.failure));
     end.status = command_line.finish(end.status);
     if (end.signal != 0) {
         std::signal(end.signal, SIG_DFL);

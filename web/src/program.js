@@ -4,9 +4,11 @@
 // `compiled` is a promise of the WebAssembly.Module; `screen.present`, `keys.next/discard`,
 // `tones.enqueue/playedOut` are the ports; `onProtocol(block)` gets each consultation's finished
 // protocol block; `onEnd(status, failure)` is called once the program has ended, however it
-// ended.
+// ended: with the program's own status, or with the one it named for failures (null if it
+// failed before it could name one).
 export async function startProgram(createProgram, compiled, { screen, keys, tones, onProtocol, onEnd }) {
   let ended = false;
+  let failureStatus = null;
   const end = (status, failure) => {
     if (ended) return;
     ended = true;
@@ -20,6 +22,9 @@ export async function startProgram(createProgram, compiled, { screen, keys, tone
     tones,
     protocol: (block) => onProtocol(block),
     ended: end,
+    failuresEndWith: (status) => {
+      failureStatus = status;
+    },
   };
   try {
     await createProgram({
@@ -27,15 +32,15 @@ export async function startProgram(createProgram, compiled, { screen, keys, tone
         compiled
           .then((module) => WebAssembly.instantiate(module, imports))
           .then((instance) => receive(instance))
-          .catch((error) => end(70, String(error)));
+          .catch((error) => end(failureStatus, String(error)));
         return {};
       },
       veldoranPage,
       print: () => {},
       printErr: (text) => console.warn(text),
-      onAbort: (what) => end(70, String(what)),
+      onAbort: (what) => end(failureStatus, String(what)),
     });
   } catch (error) {
-    end(70, String(error));
+    end(failureStatus, String(error));
   }
 }
