@@ -38,7 +38,7 @@ const boxes = (page) =>
     };
     return {
       view: { left: 0, top: 0, right: innerWidth, bottom: innerHeight },
-      grid: box(document.querySelector('#grid canvas')),
+      grid: box(document.querySelector('#grid .xterm-screen')),
       keypad: box(document.querySelector('#panel .keypad')),
       hint: box(document.getElementById('turn-hint')),
       keys: [...document.querySelectorAll('#panel .keypad button')].map(box),
@@ -140,10 +140,10 @@ describe('the page on a phone', () => {
     const page = await openOn(browser, PHONE_LANDSCAPE);
     const [button] = await page.$$('xpath/.//button[text()="Чтение с экрана"]');
     assert.ok(await button.isVisible(), 'the switch shows');
-    const readerText = () => page.$eval('.screen-text', (element) => (element.hidden ? null : element.textContent));
-    assert.equal(await readerText(), null, 'off at first');
+    assert.equal(await page.$('[aria-live="polite"]'), null, 'off at first');
     await button.tap();
-    assert.match(await readerText(), /VELDORAN/, 'the rows are there for the reader');
+    // Switched on, it says the screen it is at.
+    await page.waitForFunction(() => /VELDORAN/.test(document.querySelector('[aria-live="polite"]')?.textContent));
     assert.equal(await button.evaluate((element) => element.getAttribute('aria-pressed')), 'true');
     await page.close();
   });

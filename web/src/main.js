@@ -9,12 +9,12 @@ import { GridCanvas } from './grid-canvas.js';
 import { offerInstall } from './installable.js';
 import { createProtocolCopy } from './protocol-copy.js';
 import { KeyQueue } from './key-queue.js';
-import { listenToKeyboard } from './keyboard.js';
+import { focusLeftToProgram, listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
 import { PC_COLOURS } from './palette.js';
 import { startProgram } from './program.js';
+import { ScreenMirror } from './screen-mirror.js';
 import { ScreenModel } from './screen-model.js';
-import { createScreenText } from './screen-text.js';
 
 // Compiled in the background while the font loads; every run reuses it.
 const compiledProgram = WebAssembly.compile(programWasm);
@@ -40,15 +40,16 @@ async function openPage() {
   restart.before(endedNote);
 
   const model = new ScreenModel();
+  const gridElement = document.getElementById('grid');
   const canvas = document.createElement('canvas');
+  // The mirror beside it is what screen readers read.
   canvas.setAttribute('aria-hidden', 'true');
-  document.getElementById('grid').append(canvas);
+  gridElement.append(canvas);
   const grid = new GridCanvas(canvas, model, {
     fontFamily: FONT_FAMILY,
     steadyQuery: window.matchMedia('(prefers-reduced-motion: reduce)'),
   });
-  const screenText = createScreenText(document, model);
-  document.getElementById('grid').append(screenText.element);
+  const mirror = new ScreenMirror(document, document.getElementById('screen-text'), document.getElementById('screen-news'));
   const paintBorder = () => {
     document.documentElement.style.backgroundColor = PC_COLOURS[model.border];
   };
@@ -63,7 +64,9 @@ async function openPage() {
     panel: document.getElementById('panel'),
     ended: document.getElementById('ended'),
     sendKey: (code, time) => sendKey(code, time),
-    setScreenReader: (on) => screenText.speak(on),
+    setScreenReader: (on) => {
+      mirror.speaking = on;
+    },
     touch,
     onCell: (width, height, ratio) => grid.resize(width, height, ratio),
   });
@@ -75,20 +78,20 @@ async function openPage() {
   }
 
   // What the page shows, for whoever measures or tests it.
-  const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [] };
+  const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [], consultation: false };
   let keys = null;
   let keyTime = null;
   let firstScreen = true;
 
   const show = () => {
     paintBorder();
-    screenText.update();
     return grid.update();
   };
 
   const present = (...view) => {
     model.take(...view);
     const shown = show();
+    mirror.present(...view);
     if (firstScreen || keyTime !== null) {
       const since = firstScreen ? null : keyTime;
       firstScreen = false;
@@ -117,9 +120,14 @@ async function openPage() {
       screen: { present },
       keys,
       tones,
-      onProtocol: (block) => protocol.offer(block),
+      onProtocolOpened: () => (state.consultation = true),
+      onProtocol: (block) => {
+        state.consultation = false;
+        protocol.offer(block);
+      },
       onEnd: (status, failure) => {
         state.running = false;
+        state.consultation = false;
         state.status = status;
         state.failure = failure;
         model.ended = true;
@@ -137,13 +145,21 @@ async function openPage() {
   const sendKey = (code, time) => {
     if (!state.running) return;
     keyTime ??= time;
+    mirror.keyed(code);
     keys.push(code);
   };
   // While the protocol shows for copying by hand, keys (Ctrl+C above all) are its own.
-  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing);
+  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing && focusLeftToProgram(document, gridElement));
+  // Leaving in mid-consultation (a reload, a back swipe) asks first: its answers would be lost.
+  window.addEventListener('beforeunload', (event) => {
+    if (!state.consultation) return;
+    event.preventDefault();
+    event.returnValue = true;
+  });
   restart.addEventListener('click', () => {
     // The end may have scrolled the panel into view; the fresh run starts at the top.
     document.body.scrollTo(0, 0);
+    mirror.reset();
     model.reset();
     show();
     run();
