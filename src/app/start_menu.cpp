@@ -12,7 +12,7 @@
 namespace veldoran {
 namespace {
 
-const std::array<ScreenWrite, 15> kStartWrites{{
+const auto kStartWrites = std::to_array<ScreenWrite>({
     {2, 36, "VELDORAN"},
     {4, 5, "Программа создана коллективом разработчиков системы."},
     {kFollows, 1, "В основе программы лежат опубликованные клинические методики оценки"},
@@ -28,7 +28,7 @@ const std::array<ScreenWrite, 15> kStartWrites{{
     {kFollows, 1, "5- Хронические болезни до данного заболевания"},
     {kFollows, 1, "6- Наличие в прошлом подобных состояний"},
     {20, 33, "ЖЕЛАЮ УСПЕХА !"},
-}};
+});
 
 constexpr std::string_view kStartPrompt =
     "Для работы в программе нажми '1',для выхода в MS DOS-'2'и введи ENTER";
@@ -36,7 +36,7 @@ constexpr std::string_view kStartPrompt =
 constexpr std::array kStartSteps{Step::main_menu, Step::exit_via_interpreter, Step::start_screen};
 
 // A major third up and a silent stretch: the chime sounds while the menu is drawn and read.
-constexpr std::array<Tone, 3> kChime{{{554, 10}, {831, 8}, {25000, 8}}};
+constexpr auto kChime = std::to_array<Tone>({{554, 10}, {831, 8}, {25000, 8}});
 
 constexpr std::string_view kMenuTitle = "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ";
 constexpr FrameBox kMenuBox{6, 10, 59, 12};

@@ -107,7 +107,7 @@ int counted_option(const QuestionScreen& question, int choice) {
 // Each value named by its column.
 std::vector<StoredPoints> named(const Consultation& c, std::span<const int> values) {
     std::vector<StoredPoints> named;
-    for (std::size_t column = 0; column < c.columns.size(); ++column)
+    for (std::size_t column = 0; column < std::min(c.columns.size(), kMostColumns); ++column)
         named.push_back({std::string(c.columns[column]), values[column]});
     return named;
 }
@@ -198,9 +198,11 @@ std::optional<std::string> option_text(std::span<const ScreenWrite> writes, int 
 }
 
 std::vector<int> column_totals(std::span<const Points> stored, std::size_t columns) {
-    std::vector<int> totals(columns, 0);
+    std::vector<int> totals(std::min(columns, kMostColumns), 0);
     for (const Points& points : stored) {
-        for (std::size_t column = 0; column < columns; ++column) totals[column] += points[column];
+        for (std::size_t column = 0; column < totals.size(); ++column) {
+            totals[column] += points[column];
+        }
     }
     return totals;
 }

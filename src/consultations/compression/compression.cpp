@@ -1,5 +1,6 @@
 #include "consultations/compression/compression.hpp"
 
+#include <array>
 #include <initializer_list>
 #include <utility>
 
@@ -9,17 +10,17 @@ namespace {
 constexpr int kCompressionBelow = -13;
 constexpr int kNoCompressionAbove = 13;
 
-const std::array<ScreenWrite, 2> kPresentVerdict{{
+const auto kPresentVerdict = std::to_array<ScreenWrite>({
     {12, 30, "ЕСТЬ СДАВЛЕНИЕ МОЗГА"},
     {13, 15, "(необходима экстренная нейрохирургическая помощь)"},
-}};
-const std::array<ScreenWrite, 2> kUnclearVerdict{{
+});
+const auto kUnclearVerdict = std::to_array<ScreenWrite>({
     {12, 26, "НЕЯСНАЯ КЛИНИЧЕСКАЯ СИТУАЦИЯ"},
     {13, 4, "(необходимо целенаправленое обследование в нейрохирургическом отделении)"},
-}};
-const std::array<ScreenWrite, 1> kAbsentVerdict{{
+});
+const auto kAbsentVerdict = std::to_array<ScreenWrite>({
     {12, 27, "ОТСУТСТВУЕТ СДАВЛЕНИЕ МОЗГА"},
-}};
+});
 
 // The rule states both thresholds and the side the total fell on.
 Verdict compression_verdict(std::span<const int> totals) {

@@ -15,13 +15,13 @@ struct Band {
 };
 
 // From the highest total down; a total belongs to the first band it reaches.
-const std::array<Band, 5> kBands{{
+const auto kBands = std::to_array<Band>({
     {15, "15", {12, 31, "ЭТО ЯСНОЕ СОЗНАНИЕ"}},
     {13, "13-14", {12, 33, "ЭТО ОГЛУШЕНИЕ"}},
     {9, "9-12", {12, 35, "ЭТО СОПОР"}},
     {4, "4-8", {12, 36, "ЭТО КОМА"}},
     {3, "3", {12, 32, "ЭТО СМЕРТЬ МОЗГА"}},
-}};
+});
 
 Verdict consciousness_verdict(std::span<const int> totals) {
     const int total = totals.front();

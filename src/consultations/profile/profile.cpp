@@ -32,14 +32,14 @@ QuestionScreen named_as_introduced(QuestionScreen question, int item) {
     return question;
 }
 
-const std::array<ScreenWrite, 1> kNeurosurgicalVerdict{{
+const auto kNeurosurgicalVerdict = std::to_array<ScreenWrite>({
     {12, 12, "НЕОБХОДИМА ГОСПИТАЛИЗАЦИЯ В НЕЙРОХИРУРГИЧЕСКИЙ СТАЦИОНАР"},
-}};
+});
 
-const std::array<ScreenWrite, 2> kIntensiveCareVerdict{{
+const auto kIntensiveCareVerdict = std::to_array<ScreenWrite>({
     {12, 10, "НЕОБХОДИМА ГОСПИТАЛИЗАЦИЯ В СТАЦИОНАР С ИНТЕНСИВНОЙ ТЕРАПИЕЙ"},
     {13, 25, "(не нейрохирургического профиля)"},
-}};
+});
 
 Verdict profile_verdict(std::span<const int> totals) {
     const std::string rule = "порог " + std::to_string(neurosurgery_threshold);

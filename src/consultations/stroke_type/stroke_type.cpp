@@ -1,12 +1,14 @@
 #include "consultations/stroke_type/stroke_type.hpp"
 
+#include <array>
 #include <utility>
 
 namespace veldoran {
 namespace {
 
-const std::array<ScreenWrite, 1> kHaemorrhagicVerdict{{{12, 26, "ЭТО ГЕМОРРАГИЧЕСКИЙ ИНСУЛЬТ"}}};
-const std::array<ScreenWrite, 1> kIschaemicVerdict{{{12, 28, "ЭТО ИШЕМИЧЕСКИЙ ИНСУЛЬТ"}}};
+const auto kHaemorrhagicVerdict =
+    std::to_array<ScreenWrite>({{12, 26, "ЭТО ГЕМОРРАГИЧЕСКИЙ ИНСУЛЬТ"}});
+const auto kIschaemicVerdict = std::to_array<ScreenWrite>({{12, 28, "ЭТО ИШЕМИЧЕСКИЙ ИНСУЛЬТ"}});
 
 // Equal columns count as haemorrhagic.
 Verdict stroke_verdict(std::span<const int> totals) {
