@@ -12,7 +12,7 @@ namespace {
 
 struct FixedClock : Clock {
     LocalDateTime now() override { return at; }
-    LocalDateTime at{2026, 3, 7, 4, 5, 9};
+    LocalDateTime at{2026, 3, 7, 4, 5, 9, -210};
 };
 
 struct CollectingSink : ProtocolSink {
@@ -34,7 +34,7 @@ AnsweredQuestion eye_opening(std::string typed, int choice) {
 
 TEST(ProtocolBlock, HoldsTimeProgramTitleAnswersTotalRuleAndVerdict) {
     ConsultationRecord record;
-    record.started = {2026, 12, 23, 9, 4, 0};
+    record.started = {2026, 12, 23, 9, 4, 0, 180};
     record.title = "ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ";
     record.answers = {eye_opening(" 2", 2), eye_opening("2.4x", 2)};
     record.answers[1].number = 2;
@@ -42,7 +42,7 @@ TEST(ProtocolBlock, HoldsTimeProgramTitleAnswersTotalRuleAndVerdict) {
     record.rule = "от 13 до 14 баллов";
     record.verdict = "ЭТО ОГЛУШЕНИЕ";
     EXPECT_EQ(format_block(record),
-              "Дата и время: 23.12.2026 09:04:00\n"
+              "Дата и время: 23.12.2026 09:04:00 +03:00\n"
               "Программа: " +
                   program_identity() +
                   "\n"
@@ -101,7 +101,8 @@ TEST_F(RecorderTest, ACompletedConsultationGoesOutOnceWhenItsVerdictIsShown) {
     EXPECT_TRUE(sink_.blocks.empty());
     recorder_.completed({{"", 13}}, "от 13 до 14 баллов", "ЭТО ОГЛУШЕНИЕ");
     ASSERT_EQ(sink_.blocks.size(), 1u);
-    EXPECT_NE(sink_.blocks[0].find("Дата и время: 07.03.2026 04:05:09\n"), std::string::npos);
+    EXPECT_NE(sink_.blocks[0].find("Дата и время: 07.03.2026 04:05:09 -03:30\n"),
+              std::string::npos);
     recorder_.program_ended();
     EXPECT_EQ(sink_.blocks.size(), 1u) << "nothing is pending after a verdict";
 }
@@ -148,6 +149,26 @@ TEST_F(RecorderTest, ARestartBeginsAFreshBlockStampedAnew) {
     recorder_.completed({{"", 3}}, "правило", "ВЕРДИКТ");
     ASSERT_EQ(sink_.blocks.size(), 2u);
     EXPECT_EQ(sink_.blocks[1].find("\n1. "), std::string::npos) << "the fresh block has no answers";
+}
+
+// What a page needs to know whether a consultation is under way: each opening, then its block.
+TEST(RecorderSink, HearsEachConsultationOpenedBeforeItsBlockGoesOut) {
+    struct LoggingSink : ProtocolSink {
+        void opened() override { events.push_back("opened"); }
+        void deliver(const std::string& /*block*/) override { events.push_back("delivered"); }
+        std::vector<std::string> events;
+    };
+    FixedClock clock;
+    LoggingSink sink;
+    ProtocolRecorder recorder(clock, sink);
+    recorder.begin("ЗАГОЛОВОК");
+    recorder.answered(eye_opening("2", 2));
+    recorder.restarted();
+    recorder.completed({{"", 3}}, "правило", "ВЕРДИКТ");
+    recorder.begin("ДРУГАЯ");
+    recorder.left_for_menu("0");
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"opened", "delivered", "opened", "delivered",
+                                                     "opened", "delivered"}));
 }
 
 TEST(DisabledRecorder, RecordsNothing) {

@@ -140,10 +140,10 @@ describe('the page on a phone', () => {
     const page = await openOn(browser, PHONE_LANDSCAPE);
     const [button] = await page.$$('xpath/.//button[text()="Чтение с экрана"]');
     assert.ok(await button.isVisible(), 'the switch shows');
-    assert.equal(await page.$('.xterm-accessibility-tree'), null, 'off at first');
+    assert.equal(await page.$('[aria-live="polite"]'), null, 'off at first');
     await button.tap();
-    // The rows are handed to the reader as the terminal draws them.
-    await page.waitForFunction(() => /VELDORAN/.test(document.querySelector('.xterm-accessibility-tree')?.textContent));
+    // Switched on, it says the screen it is at.
+    await page.waitForFunction(() => /VELDORAN/.test(document.querySelector('[aria-live="polite"]')?.textContent));
     assert.equal(await button.evaluate((element) => element.getAttribute('aria-pressed')), 'true');
     await page.close();
   });

@@ -103,7 +103,7 @@ async function startSession(display, scale) {
     capabilities: {
       alwaysMatch: {
         browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': { binary: miniBrowserPath(), args: ['--automation'] },
+        'webkitgtk:browserOptions': { binary: miniBrowserPath(), args: ['--automation', '--full-screen'] },
       },
     },
   });
@@ -204,18 +204,15 @@ class WebKitPage {
     return Buffer.from(await this.#session('GET', '/screenshot'), 'base64');
   }
 
-  // The window is sized so that the page's own viewport is `width`×`height` CSS pixels: the
-  // browser's toolbar takes some of the window.
+  // Without a window manager, --full-screen leaves the window as sized but drops the toolbar:
+  // the window is the viewport.
   async setViewport({ width, height }) {
-    let rect = { width, height };
-    for (let tries = 0; tries < 4; ++tries) {
-      await this.#session('POST', '/window/rect', rect);
-      await this.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
-      const [innerWidth, innerHeight] = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
-      if (innerWidth === width && innerHeight === height) return;
-      rect = { width: rect.width + width - innerWidth, height: rect.height + height - innerHeight };
-    }
-    throw new Error(`WebKit: the window does not give a ${width}×${height} viewport`);
+    await this.#session('POST', '/window/rect', { width, height });
+    const fits = (w, h) => window.innerWidth === w && window.innerHeight === h;
+    await this.waitForFunction(fits, { timeout: 10000 }, width, height).catch(async () => {
+      const shown = await this.evaluate(() => `${window.innerWidth}×${window.innerHeight}`);
+      throw new Error(`WebKit: a window of ${width}×${height} shows a viewport of ${shown}`);
+    });
   }
 
   async close() {

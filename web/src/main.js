@@ -10,9 +10,10 @@ import { measureGlyphsTogether } from './glyph-widths.js';
 import { offerInstall } from './installable.js';
 import { createProtocolCopy } from './protocol-copy.js';
 import { KeyQueue } from './key-queue.js';
-import { listenToKeyboard } from './keyboard.js';
+import { focusLeftToProgram, listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
 import { startProgram } from './program.js';
+import { ScreenMirror } from './screen-mirror.js';
 import { ScreenModel } from './screen-model.js';
 import { ROWS, COLUMNS, PALETTE, TerminalPort, cssColour } from './terminal-port.js';
 
@@ -48,6 +49,7 @@ function createTerminal(element, fontSize) {
   measureGlyphsTogether(terminal, VELDORAN_GLYPHS_AS_WIDE_AS_W);
   // A tap on the grid focuses the terminal's text field: no soft keyboard for it.
   terminal.textarea?.setAttribute('inputmode', 'none');
+  terminal.textarea?.setAttribute('aria-label', 'Ввод ответа');
   return terminal;
 }
 
@@ -94,6 +96,7 @@ async function openPage() {
   const touch = window.matchMedia('(pointer: coarse)').matches;
   const protocol = createProtocolCopy({ document, navigator });
   let terminal = null;
+  const mirror = new ScreenMirror(document, document.getElementById('screen-text'), document.getElementById('screen-news'));
   const { switches } = arrangePage({
     document,
     window,
@@ -103,7 +106,7 @@ async function openPage() {
     ended: document.getElementById('ended'),
     sendKey: (code, time) => sendKey(code, time),
     setScreenReader: (on) => {
-      terminal.options.screenReaderMode = on;
+      mirror.speaking = on;
     },
     touch,
   });
@@ -122,7 +125,7 @@ async function openPage() {
   }
 
   // What the page shows, for whoever measures or tests it.
-  const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [] };
+  const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [], consultation: false };
   let keys = null;
   let keyTime = null;
   let firstScreen = true;
@@ -131,6 +134,7 @@ async function openPage() {
   const present = (...view) => {
     model.take(...view);
     const shown = screen.present(...view);
+    mirror.present(...view);
     if (firstScreen || keyTime !== null) {
       const since = firstScreen ? null : keyTime;
       firstScreen = false;
@@ -154,9 +158,14 @@ async function openPage() {
       screen: { present },
       keys,
       tones,
-      onProtocol: (block) => protocol.offer(block),
+      onProtocolOpened: () => (state.consultation = true),
+      onProtocol: (block) => {
+        state.consultation = false;
+        protocol.offer(block);
+      },
       onEnd: (status, failure) => {
         state.running = false;
+        state.consultation = false;
         state.status = status;
         state.failure = failure;
         model.ended = true;
@@ -173,12 +182,20 @@ async function openPage() {
   const sendKey = (code, time) => {
     if (!state.running) return;
     keyTime ??= time;
+    mirror.keyed(code);
     keys.push(code);
   };
   // While the protocol shows for copying by hand, keys (Ctrl+C above all) are its own.
-  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing);
+  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing && focusLeftToProgram(document, grid));
+  // Leaving in mid-consultation (a reload, a back swipe) asks first: its answers would be lost.
+  window.addEventListener('beforeunload', (event) => {
+    if (!state.consultation) return;
+    event.preventDefault();
+    event.returnValue = true;
+  });
   restart.addEventListener('click', () => {
     screen.reset();
+    mirror.reset();
     model.reset();
     area.style.backgroundColor = cssColour(0);
     run();
