@@ -8,14 +8,14 @@ import { KEY_BREAK, KEY_ENTER } from './keyboard.js';
 import { COLUMNS, ROWS, WORDS_PER_CELL, shownCharacter } from './screen-model.js';
 
 // The console's line and block characters: frames and rules, nothing to listen to.
-export const LINES_AND_BLOCKS = '░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀';
+const LINES_AND_BLOCKS = '░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀';
 const LINE_OR_BLOCK = new RegExp(`[${LINES_AND_BLOCKS}]`, 'g');
 
-export const BLANK_SAID = 'пробел';
-export const ERASED = 'Стёрто';
+const BLANK_SAID = 'пробел';
+const ERASED = 'Стёрто';
 
 // A row as it is read: no lines or blocks, one blank between words.
-export function spokenRow(text) {
+function spokenRow(text) {
   return text.replace(LINE_OR_BLOCK, ' ').replace(/\s+/g, ' ').trim();
 }
 
