@@ -66,6 +66,16 @@ wait_for() {
     done
 }
 
+# wait_for_line REGEX [MESSAGE]: until a line of the pane matches the extended REGEX, or fail
+# with MESSAGE and the screen.
+wait_for_line() {
+    local deadline=$((SECONDS + 10))
+    until grep -qE -- "$1" <<<"$(screen)"; do
+        ((SECONDS <= deadline)) || fail "${2:-timed out waiting for a line matching: $1}"
+        sleep 0.05
+    done
+}
+
 # answer TEXT: types TEXT and Enter.
 answer() {
     [ -n "${1-}" ] && tmx send-keys -t e2e -l -- "$1"

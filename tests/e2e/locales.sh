@@ -28,6 +28,16 @@ rendered_case "no locale at all" -u LC_ALL -u LC_CTYPE -u LANG -u LANGUAGE
 rendered_case "C locale" -u LC_ALL LANG=C
 rendered_case "POSIX locale" LC_ALL=POSIX
 
+# sent CHARSET TEXT: until the pane has received TEXT in CHARSET.
+sent() {
+    local deadline=$((SECONDS + 10)) bytes
+    bytes=$(printf '%s' "$2" | iconv -f UTF-8 -t "$1")
+    until grep -qaF -- "$bytes" "$WORK/bytes" 2>/dev/null; do
+        ((SECONDS <= deadline)) || fail "\"$2\" was not sent in $1"
+        sleep 0.05
+    done
+}
+
 # The program's output bytes, as the pane receives them (tmux itself renders only UTF-8).
 recorded_case() {
     local name=$1 locale=$2 charset=$3
@@ -48,18 +58,14 @@ SCRIPT
     tmx new-session -d -s e2e -x 80 -y 25 "bash $WORK/pane.sh"
     tmx pipe-pane -o -t e2e "cat >>'$WORK/bytes'"
     touch "$WORK/go"
-    sleep 1
+    sent "$charset" "введи ENTER?"
     answer 1
-    sleep 1
+    sent "$charset" "Выбери нужную цифру и введи ENTER?"
     answer 6
     status=$(wait_for_exit)
     [ "$status" = 0 ] || fail "$name: exit status $status"
-    sleep 0.3
     local text
-    for text in "$@"; do
-        grep -qaF -- "$(printf '%s' "$text" | iconv -f UTF-8 -t "$charset")" "$WORK/bytes" ||
-            fail "$name: \"$text\" was not sent in $charset"
-    done
+    for text in "$@"; do sent "$charset" "$text"; done
     ! grep -qaF "ЖЕЛАЮ" "$WORK/bytes" || fail "$name: UTF-8 was sent"
     stop_session
 }
