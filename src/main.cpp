@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     ProgramEnd end{};
     std::string failure;
     {
-        TerminfoTerminal terminal;
+        TerminfoTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
         ToneQueueOptions options;
         options.blocked_in_player = watched_signals();
         options.interrupted = [&terminal] { return terminal.interruption_waiting(); };
