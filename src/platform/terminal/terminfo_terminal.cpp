@@ -120,6 +120,9 @@ int output_that_never_blocks(int fd) {
     return own >= 0 && isatty(own) == 1 ? own : (own >= 0 ? close(own) : 0, fd);
 }
 
+// How often output stopped by the terminal is tried again, in milliseconds.
+constexpr int kStoppedOutputLook = 50;
+
 // Sizes beyond what any screen shows are too large to matter: the grid takes the top left.
 constexpr int kLargestSide = 1000;
 
@@ -190,16 +193,22 @@ void TerminfoTerminal::leave_terminal() {
 // Waits for room as long as it takes, unless the program is to end: then what does not fit
 // is dropped.
 void TerminfoTerminal::emit(std::string_view bytes) {
+    bool room_said = false;
     while (!bytes.empty() && !suspended_) {
         const ssize_t wrote = write(writer_, bytes.data(), bytes.size());
         if (wrote > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(wrote));
+            room_said = false;
             continue;
         }
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || ending_) return;
-        const short events = signals_.wait(writer_, POLLOUT, -1);
+        // A terminal whose output is stopped says it has room and takes nothing: look again
+        // now and then rather than at once.
+        const short events = room_said ? signals_.wait(-1, 0, kStoppedOutputLook)
+                                        : signals_.wait(writer_, POLLOUT, -1);
         if ((events & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+        room_said = (events & POLLOUT) != 0;
         if (signals_.ending()) ending_ = true;
     }
 }
