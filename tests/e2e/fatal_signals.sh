@@ -82,3 +82,14 @@ start_program
 to_menu
 kill -XFSZ "$(program_pid)"
 leave_from_menu
+
+echo "--- SIGSEGV on a terminal whose attributes-off string is padded"
+printf 'xterm-padded|xterm with padded attributes,\n\tnpc@, pb#9600, sgr0=\\E(B\\E[m$<100>, use=xterm-256color,\n' \
+    >"$WORK/padded.src"
+tic -o "$WORK/terminfo" "$WORK/padded.src"
+start_program "TERMINFO=$WORK/terminfo" TERM=xterm-padded
+to_menu
+kill -SEGV "$(program_pid)"
+expect_end SEGV
+# The whole restore went out: the cursor is on the line below the screen, where it sends it.
+[ "$(tmx display-message -p -t e2e '#{cursor_y}')" = 24 ] || fail "the restore was cut short"
