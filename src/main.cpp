@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kNotATerminal = 2;
 constexpr int kInternalError = 70;
+constexpr std::wstring_view kInternalFailure = L"внутренняя ошибка";
 
 std::optional<std::string> environment_variable(const char* name) {
     const char* value = std::getenv(name);
@@ -44,6 +45,7 @@ std::wstring widen(const std::string& text) {
 int main(int argc, char** argv) {
     using namespace veldoran;
     select_locale();
+    end_internal_failures_with(kInternalError, kInternalFailure);
     CommandLine command_line;
     if (const std::optional<int> status = command_line.start(argc, argv)) return *status;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
         }
     }
     // The terminal is restored by now, so a message or a signal's default action is safe.
-    if (!failure.empty()) report(L"внутренняя ошибка: " + widen(failure));
+    if (!failure.empty()) report(std::wstring(kInternalFailure) + L": " + widen(failure));
     end.status = command_line.finish(end.status);
     if (end.signal != 0) {
         std::signal(end.signal, SIG_DFL);

@@ -82,6 +82,7 @@ start_program
 to_menu
 kill -XFSZ "$(program_pid)"
 leave_from_menu
+stop_session
 
 echo "--- SIGSEGV on a terminal whose attributes-off string is padded"
 printf 'xterm-padded|xterm with padded attributes,\n\tnpc@, pb#9600, sgr0=\\E(B\\E[m$<100>, use=xterm-256color,\n' \

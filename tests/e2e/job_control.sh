@@ -95,8 +95,16 @@ answer 3
 wait_for "6- Отсутствие двигательной реакции в ответ на боль"
 tmx send-keys -t e2e C-z
 wait_for "Stopped"
-answer "kill %1; wait %1; echo \"job status \$?\"; stty -g >$WORK/stty.after"
-wait_for "job status 143"
+pid=$(pgrep -f -- "--protocol $WORK/card.txt")
+answer "kill %1"
+deadline=$((SECONDS + 10))
+while [ -e "/proc/$pid" ]; do
+    ((SECONDS <= deadline)) || fail "the job was not ended by kill %1"
+    sleep 0.05
+done
+# The shell reports how the job ended at its next prompt.
+answer "stty -g >$WORK/stty.after"
+wait_for "Terminated"
 cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "the terminal is not in the shell's mode"
 grep -qx "Заключение: нет, консультация прервана (работа программы завершена)" "$WORK/card.txt" ||
     fail "no interrupted block: $(cat "$WORK/card.txt" 2>&1)"

@@ -7,6 +7,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -205,8 +208,35 @@ void disarm_emergency_restore() {
     g_armed = 0;
 }
 
-void emergency_restore() {
+namespace {
+
+int g_failure_status = 0;
+std::wstring g_failure_message;
+
+const char* what_failed() {
+    try {
+        if (const std::exception_ptr failure = std::current_exception()) {
+            std::rethrow_exception(failure);
+        }
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+    }
+    return "std::terminate";
+}
+
+[[noreturn]] void end_by_internal_failure() {
     restore_now();
+    std::fprintf(stderr, "veldoran: %ls: %s\n", g_failure_message.c_str(), what_failed());
+    std::_Exit(g_failure_status);
+}
+
+}  // namespace
+
+void end_internal_failures_with(int status, std::wstring_view message) {
+    g_failure_status = status;
+    g_failure_message = message;
+    std::set_terminate(end_by_internal_failure);
 }
 
 }  // namespace veldoran

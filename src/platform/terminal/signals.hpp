@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <string>
+#include <string_view>
 
 namespace veldoran {
 
@@ -49,7 +50,10 @@ void stop_until_continued(bool whole_group);
 // before the signal's default action; disarmed while another program has the terminal.
 void set_emergency_restore(int input, int output, const std::string& bytes, const termios& mode);
 void disarm_emergency_restore();
-// The terminal restored as a fault's handler does it, for a failure with no way back.
-void emergency_restore();
+
+// A failure with no way back (an exception no one catches, in any thread, memory that cannot
+// be had where nothing can catch it) restores the terminal, writes "veldoran: `message`: what
+// failed" to stderr in the locale's encoding and ends the program with `status`.
+void end_internal_failures_with(int status, std::wstring_view message);
 
 }  // namespace veldoran

@@ -9,6 +9,7 @@
 #include <array>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -120,6 +121,17 @@ int output_that_never_blocks(int fd) {
     return own >= 0 && isatty(own) == 1 ? own : (own >= 0 ? close(own) : 0, fd);
 }
 
+// Tests learn that the program has done all it had to and waits for a key, rather than guess
+// how long that takes: "w" is added to the file this variable names as such a wait starts, "."
+// as it ends.
+constexpr const char* kWaitMark = "VELDORAN_WAIT_MARK";
+
+int wait_mark() {
+    const char* path = std::getenv(kWaitMark);
+    if (path == nullptr || *path == '\0') return -1;
+    return open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
+}
+
 // How often output stopped by the terminal is tried again, in milliseconds.
 constexpr int kStoppedOutputLook = 50;
 
@@ -156,6 +168,7 @@ TerminfoTerminal::TerminfoTerminal(int input, int output)
     : input_(input),
       output_(output),
       writer_(output_that_never_blocks(output)),
+      wait_mark_(wait_mark()),
       original_mode_(mode_at_start(input)),
       palette_{.bright_colours = terminfo::number("colors") >= 16, .pc_order = pc_order_colours()},
       painter_(terminal_codes()) {
@@ -169,6 +182,7 @@ TerminfoTerminal::~TerminfoTerminal() {
     // Stopped and never in the foreground again: the shell has the terminal as it left it.
     if (!suspended_) leave_terminal();
     if (writer_ != output_) close(writer_);
+    if (wait_mark_ >= 0) close(wait_mark_);
 }
 
 void TerminfoTerminal::leave_terminal() {
@@ -206,7 +220,7 @@ void TerminfoTerminal::emit(std::string_view bytes) {
         // A terminal whose output is stopped says it has room and takes nothing: look again
         // now and then rather than at once.
         const short events = room_said ? signals_.wait(-1, 0, kStoppedOutputLook)
-                                        : signals_.wait(writer_, POLLOUT, -1);
+                                       : signals_.wait(writer_, POLLOUT, -1);
         if ((events & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
         room_said = (events & POLLOUT) != 0;
         if (signals_.ending()) ending_ = true;
@@ -450,8 +464,14 @@ Key TerminfoTerminal::read_key() {
             const auto left = kEscapeTimeout - idle();
             timeout_ms = left.count() > 0 ? static_cast<int>(left.count()) + 1 : 0;
         }
+        mark_wait(timeout_ms < 0, "w");
         signals_.wait(suspended_ ? -1 : input_, POLLIN, timeout_ms);
+        mark_wait(timeout_ms < 0, ".");
     }
+}
+
+void TerminfoTerminal::mark_wait(bool for_a_key, const char* mark) const {
+    if (for_a_key && wait_mark_ >= 0) (void)!write(wait_mark_, mark, 1);
 }
 
 bool TerminfoTerminal::interruption_waiting() {

@@ -68,6 +68,7 @@ class TerminfoTerminal : public Terminal {
     std::optional<Key> act_on_signals();
     std::optional<Key> next_typed_key();
     bool read_input();  // false: the terminal is gone
+    void mark_wait(bool for_a_key, const char* mark) const;
     KeyDecoder& decoder();
     bool input_held() const;
     std::chrono::milliseconds idle() const;
@@ -75,7 +76,8 @@ class TerminfoTerminal : public Terminal {
 
     int input_;
     int output_;
-    int writer_;  // output_, or a description of it of its own that never blocks
+    int writer_;     // output_, or a description of it of its own that never blocks
+    int wait_mark_;  // a file for tests, or -1
     termios original_mode_{};
     SignalWatch signals_;
     std::optional<KeyDecoder> decoder_;  // built at the first input: the first screen goes first
