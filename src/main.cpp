@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,7 +21,6 @@
 namespace {
 
 constexpr int kNotATerminal = 2;
-constexpr int kInternalError = 70;
 constexpr std::wstring_view kInternalFailure = L"внутренняя ошибка";
 
 std::optional<std::string> environment_variable(const char* name) {
@@ -45,7 +43,7 @@ std::wstring widen(const std::string& text) {
 int main(int argc, char** argv) {
     using namespace veldoran;
     select_locale();
-    end_internal_failures_with(kInternalError, kInternalFailure);
+    end_internal_failures_with(kInternalFailureStatus, kInternalFailure);
     CommandLine command_line;
     if (const std::optional<int> status = command_line.start(argc, argv)) return *status;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
@@ -58,8 +56,7 @@ int main(int argc, char** argv) {
             L"TERM=xterm");
         return kNotATerminal;
     }
-    ProgramEnd end{};
-    std::string failure;
+    ProgramEnd end;
     {
         TerminfoTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
         ToneQueueOptions options;
@@ -68,17 +65,10 @@ int main(int argc, char** argv) {
         ToneQueue tones(make_system_tone_sink(), std::move(options));
         PosixLauncher launcher;
         Console console(terminal, tones, launcher, environment_variable);
-        try {
-            run_program(console, command_line.recorder());
-        } catch (const ProgramEnd& programEnd) {
-            end = programEnd;
-        } catch (const std::exception& error) {
-            failure = error.what();
-            end.status = kInternalError;
-        }
+        end = run_program(console, command_line.recorder());
     }
     // The terminal is restored by now, so a message or a signal's default action is safe.
-    if (!failure.empty()) report(std::wstring(kInternalFailure) + L": " + widen(failure));
+    if (!end.failure.empty()) report(std::wstring(kInternalFailure) + L": " + widen(end.failure));
     end.status = command_line.finish(end.status);
     if (end.signal != 0) {
         std::signal(end.signal, SIG_DFL);

@@ -1,5 +1,7 @@
 #include "app/program.hpp"
 
+#include <exception>
+
 #include "app/consultations.hpp"
 #include "app/start_menu.hpp"
 
@@ -20,24 +22,30 @@ Step run_step(Console& console, ProtocolRecorder& protocol, Step step) {
             break;
     }
     console.end_program();
+    return Step::end_program;
 }
 
 }  // namespace
 
-void run_program(Console& console, ProtocolRecorder& protocol) {
+ProgramEnd run_program(Console& console, ProtocolRecorder& protocol) {
+    ProgramEnd end;
     try {
         // Every step returns the next one, so the stack stays flat however long the session runs.
-        for (Step step = Step::start_screen;;) step = run_step(console, protocol, step);
-    } catch (...) {
-        // However the program ends, a consultation cut off keeps its answers in the protocol.
-        protocol.program_ended();
-        throw;
+        for (Step step = Step::start_screen; !console.ended();) {
+            step = run_step(console, protocol, step);
+        }
+        end = *console.ended();
+    } catch (const std::exception& error) {
+        end = {kInternalFailureStatus, 0, error.what()};
     }
+    // However the program ended, a consultation cut off keeps its answers in the protocol.
+    protocol.program_ended();
+    return end;
 }
 
-void run_program(Console& console) {
+ProgramEnd run_program(Console& console) {
     ProtocolRecorder no_protocol;
-    run_program(console, no_protocol);
+    return run_program(console, no_protocol);
 }
 
 }  // namespace veldoran

@@ -5,10 +5,14 @@
 
 namespace veldoran {
 
-// Runs the program from its start screen until a step ends it (by throwing ProgramEnd);
-// each consultation goes to `protocol`.
-[[noreturn]] void run_program(Console& console, ProtocolRecorder& protocol);
+// The status of an internal failure (an exception from the library: no memory, a size that
+// does not fit), as the manual page promises.
+inline constexpr int kInternalFailureStatus = 70;
+
+// Runs the program from its start screen to its end and returns what ended it; a consultation
+// cut off by the end goes to `protocol` as interrupted.
+ProgramEnd run_program(Console& console, ProtocolRecorder& protocol);
 // The same without a protocol.
-[[noreturn]] void run_program(Console& console);
+ProgramEnd run_program(Console& console);
 
 }  // namespace veldoran

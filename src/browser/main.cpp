@@ -1,6 +1,5 @@
 // The web edition's entry: the same program, its ports wired to the page.
 
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +13,6 @@
 
 namespace {
 
-constexpr int kInternalError = 70;
-
 // The launcher starts nothing, so the interpreter needs only a name; nothing else is set.
 std::optional<std::string> page_environment(const char* name) {
     if (std::string_view(name) == "COMSPEC") return std::string("command");
@@ -26,6 +23,7 @@ std::optional<std::string> page_environment(const char* name) {
 
 int main() {
     using namespace veldoran;
+    page::failures_end_with(kInternalFailureStatus);
     BrowserTerminal terminal;
     BrowserTones tones;
     InstantLauncher launcher;
@@ -33,16 +31,7 @@ int main() {
     LocalClock clock;
     PageProtocol blocks;
     ProtocolRecorder protocol(clock, blocks);
-    int status = 0;
-    std::string failure;
-    try {
-        run_program(console, protocol);
-    } catch (const ProgramEnd& end) {
-        status = end.status;
-    } catch (const std::exception& error) {
-        failure = error.what();
-        status = kInternalError;
-    }
-    page::program_ended(status, failure.c_str());
-    return status;
+    const ProgramEnd end = run_program(console, protocol);
+    page::program_ended(end.status, end.failure.c_str());
+    return end.status;
 }

@@ -22,6 +22,7 @@ EM_ASYNC_JS(void, page_wait_for_tones, (), { await Module.veldoranPage.tones.pla
 EM_JS(void, page_program_ended, (int status, const char* failure), {
     Module.veldoranPage.ended(status, UTF8ToString(failure));
 });
+EM_JS(void, page_failures_end_with, (int status), { Module.veldoranPage.failuresEndWith(status); });
 // clang-format on
 
 namespace veldoran::page {
@@ -49,6 +50,10 @@ void wait_for_tones() {
 
 void program_ended(int status, const char* failure) {
     page_program_ended(status, failure);
+}
+
+void failures_end_with(int status) {
+    page_failures_end_with(status);
 }
 
 }  // namespace veldoran::page

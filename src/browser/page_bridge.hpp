@@ -25,5 +25,8 @@ void discard_keys();
 void enqueue_tone(int frequency_hz, double duration_ticks);
 void wait_for_tones();
 void program_ended(int status, const char* failure);
+// The status the page ends the program with when the WebAssembly fails under it (an exception
+// this build does not catch, a trap), told once at the start.
+void failures_end_with(int status);
 
 }  // namespace veldoran::page

@@ -8,6 +8,7 @@ namespace veldoran {
 
 class PageProtocol : public ProtocolSink {
   public:
+    void opened() override;
     void deliver(const std::string& block) override;
 };
 

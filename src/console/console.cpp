@@ -26,6 +26,7 @@ Cell Console::blank_cell() const {
 }
 
 void Console::clear_screen() {
+    if (end_) return;
     const Cell blank = blank_cell();
     for (int row = 1; row <= kRows; ++row) {
         for (int column = 1; column <= kColumns; ++column) screen_.cell_at(row, column) = blank;
@@ -36,9 +37,11 @@ void Console::clear_screen() {
 }
 
 void Console::set_colors(int foreground, int background, int border) {
+    if (end_) return;
     if (foreground < 0 || foreground > 31 || background < 0 || background > 15 || border < 0 ||
         border > 15) {
         error_report(kForbiddenArgument, ErrorSite::set_colors);
+        return;
     }
     foreground_ = foreground % 16;
     blink_ = foreground >= 16;
@@ -47,8 +50,10 @@ void Console::set_colors(int foreground, int background, int border) {
 }
 
 void Console::move_to(int row, int column, std::optional<bool> visible) {
+    if (end_) return;
     if (row < 1 || row > kRows || column < 1 || column > kColumns) {
         error_report(kForbiddenArgument, ErrorSite::move_to);
+        return;
     }
     row_ = row;
     column_ = column;
@@ -56,25 +61,33 @@ void Console::move_to(int row, int column, std::optional<bool> visible) {
 }
 
 std::u32string Console::glyph(int code) {
-    if (code < 0 || code > 255) error_report(kForbiddenArgument, ErrorSite::glyph);
+    if (end_) return {};
+    if (code < 0 || code > 255) {
+        error_report(kForbiddenArgument, ErrorSite::glyph);
+        return {};
+    }
     return std::u32string(1, cp866_to_unicode(code));
 }
 
 std::u32string Console::repeat_glyph(int count, int code) {
+    if (end_) return {};
     if (count < 0 || count > 32767 || code < 0 || code > 255) {
         error_report(kForbiddenArgument, ErrorSite::repeat_glyph);
+        return {};
     }
     return std::u32string(static_cast<std::size_t>(count), cp866_to_unicode(code));
 }
 
-void Console::end_if_break_marked() {
-    if (!break_marked_) return;
-    terminal_.discard_pending_keys();
-    end_program();
+bool Console::end_if_break_marked() {
+    if (break_marked_ && !end_) {
+        terminal_.discard_pending_keys();
+        end_program();
+    }
+    return end_.has_value();
 }
 
 void Console::write_text(std::u32string_view text) {
-    end_if_break_marked();
+    if (end_if_break_marked()) return;
     if (column_ - 1 + static_cast<int>(text.size()) > kColumns) end_line();
     for (const char32_t ch : text) put_char(ch);
 }
@@ -94,6 +107,7 @@ void Console::put_char(char32_t ch) {
 }
 
 void Console::end_line() {
+    if (end_) return;
     column_ = 1;
     if (row_ < kScrollRows) {
         ++row_;
@@ -118,11 +132,13 @@ void Console::scroll_window() {
 }
 
 void Console::print_line(std::initializer_list<std::u32string_view> texts) {
+    if (end_) return;
     for (const auto text : texts) write_text(text);
     end_line();
 }
 
 std::string Console::read_line(std::string_view prompt) {
+    if (end_) return {};
     for (const char32_t ch : decode_utf8(prompt)) put_char(ch);
     put_char(U'?');
     put_char(U' ');
@@ -130,7 +146,7 @@ std::string Console::read_line(std::string_view prompt) {
     cursor_visible_ = true;
     std::string line;
     last_answer_.clear();
-    for (Key key = next_key(); key.kind != KeyKind::Enter; key = next_key()) {
+    for (Key key = next_key(); !end_ && key.kind != KeyKind::Enter; key = next_key()) {
         switch (key.kind) {
             case KeyKind::Character:
                 if (line.size() < kMaxLineLength) {
@@ -153,6 +169,7 @@ std::string Console::read_line(std::string_view prompt) {
                 break;
         }
     }
+    if (end_) return {};
     cursor_visible_ = was_visible;
     end_line();
     return line;
@@ -172,7 +189,7 @@ void Console::erase_last(std::string& line) {
 }
 
 void Console::blank_last_answer() {
-    end_if_break_marked();
+    if (end_if_break_marked()) return;
     for (const auto& [row, column] : last_answer_) {
         if (row >= 1) screen_.cell_at(row, column) = blank_cell();
     }
@@ -195,22 +212,28 @@ void Console::show() {
 }
 
 void Console::beep() {
+    if (end_) return;
     tones_.enqueue(kBeep);
 }
 
 void Console::play_tone(int frequency_hz, double duration_ticks) {
+    if (end_) return;
     if (frequency_hz < 37 || frequency_hz > 32767 || !(duration_ticks >= 0.0) ||
         duration_ticks > kMaxTicks) {
         error_report(kForbiddenArgument, ErrorSite::play_tone);
+        return;
     }
     tones_.enqueue(Tone{frequency_hz, duration_ticks});
 }
 
 void Console::run_command_interpreter(std::string_view command) {
+    if (end_) return;
     std::optional<std::string> program = environment_("COMSPEC");
     if (!program || program->empty()) program = environment_("SHELL");
-    if (!program || program->empty())
+    if (!program || program->empty()) {
         error_report(kForbiddenArgument, ErrorSite::command_interpreter);
+        return;
+    }
     std::vector<std::string> argv{*program};
     if (!command.empty()) argv.insert(argv.end(), {"-c", std::string(command)});
     show();
@@ -218,37 +241,39 @@ void Console::run_command_interpreter(std::string_view command) {
     const int reason = launcher_.run(argv);
     terminal_.resume();
     act_on_interruption();
+    if (end_) return;
     show();
     if (reason != 0) error_report(reason, ErrorSite::command_interpreter);
 }
 
 void Console::end_program(int status) {
+    if (end_) return;
     // Keys typed ahead end with the program; its last screen shows while the last tones play.
     terminal_.discard_pending_keys();
     show();
     tones_.wait_until_played();
     // A break cuts the last tones short; a termination ends at once with its own status.
     if (const std::optional<Key> key = terminal_.take_interruption()) {
-        if (key->kind == KeyKind::Terminate) end_by_signal(key->signal);
+        if (key->kind == KeyKind::Terminate) return end_by_signal(key->signal);
     }
-    leave(ProgramEnd{status, 0});
+    leave(ProgramEnd{status, 0, {}});
 }
 
 void Console::end_by_signal(int signal) {
-    leave(ProgramEnd{128 + signal, signal});
+    leave(ProgramEnd{128 + signal, signal, {}});
 }
 
 // Keys typed ahead end with the program: none reaches whoever reads the terminal next.
 void Console::leave(ProgramEnd end) {
     terminal_.discard_pending_keys();
     show();
-    throw end;
+    end_ = std::move(end);
 }
 
 void Console::act_on_interruption() {
     const std::optional<Key> key = terminal_.take_interruption();
     if (!key) return;
-    if (key->kind == KeyKind::Terminate) end_by_signal(key->signal);
+    if (key->kind == KeyKind::Terminate) return end_by_signal(key->signal);
     if (key->kind == KeyKind::Break) break_marked_ = true;
 }
 

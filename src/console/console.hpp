@@ -17,10 +17,13 @@
 
 namespace veldoran {
 
-// Thrown by `end_program` and unwound to main, which restores the terminal and exits.
+// What ended the program. Once the console holds one, it has ended: every further call does
+// nothing (reads return nothing), and the callers only return up to the program's loop.
 struct ProgramEnd {
     int status = 0;
-    int signal = 0;  // non-zero: re-raise this signal once the terminal is restored
+    int signal = 0;       // non-zero: re-raise this signal once the terminal is restored
+    std::string failure;  // non-empty: an internal failure, for the message after the end
+    bool operator==(const ProgramEnd&) const = default;
 };
 
 // The operation named in an error report ("Error E at pgm-ctr: N").
@@ -67,8 +70,10 @@ class Console {
 
     // Runs the interpreter named by COMSPEC (else SHELL) and waits for it.
     void run_command_interpreter(std::string_view command);
-    // Waits for the tones, then unwinds to main with `status`.
-    [[noreturn]] void end_program(int status = 0);
+    // Waits for the tones, then ends the program with `status`.
+    void end_program(int status = 0);
+    // Set once the program has ended (break, signal, error report, `end_program`).
+    const std::optional<ProgramEnd>& ended() const { return end_; }
 
     const Screen& screen() const { return screen_; }
     int cursor_row() const { return row_; }
@@ -80,12 +85,13 @@ class Console {
     int border() const { return border_; }
 
   private:
-    [[noreturn]] void error_report(int error, ErrorSite site);
-    // A break pressed earlier ends the program before the next change to the screen.
-    void end_if_break_marked();
+    void error_report(int error, ErrorSite site);
+    // A break pressed earlier ends the program before the next change to the screen; true when
+    // the program has ended.
+    bool end_if_break_marked();
     // Ends at once, as a termination signal asks: status 128 + the signal.
-    [[noreturn]] void end_by_signal(int signal);
-    [[noreturn]] void leave(ProgramEnd end);
+    void end_by_signal(int signal);
+    void leave(ProgramEnd end);
     void act_on_interruption();
     void put_char(char32_t ch);  // one cell at the cursor, ending the line after column 80
     void erase_last(std::string& line);
@@ -108,6 +114,7 @@ class Console {
     bool blink_ = false;
     int border_ = 0;
     bool break_marked_ = false;
+    std::optional<ProgramEnd> end_;
     // Where the characters of the last typed line stand now, one position per character.
     std::vector<std::pair<int, int>> last_answer_;
 };

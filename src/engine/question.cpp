@@ -89,13 +89,13 @@ Step finish_consultation(Console& console) {
     return Step::main_menu;
 }
 
-Step show_result(Console& console, const ResultScreen& result,
+bool show_result(Console& console, const ResultScreen& result,
                  std::span<const ScreenWrite> verdict) {
     if (result.header) show_screen_header(console, *result.header);
     perform_all(console, result.writes);
     draw_double_frame(console, result.frame);
     perform_all(console, verdict);
-    return finish_consultation(console);
+    return !console.ended();
 }
 
 void draw_question(Console& console, const std::optional<Header>& header,

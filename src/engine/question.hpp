@@ -66,7 +66,7 @@ struct ResultScreen {
     FrameBox frame;
 };
 
-enum class Outcome { completed, restart, main_menu };
+enum class Outcome { completed, restart, main_menu, program_ended };
 
 void perform_all(Console& console, std::span<const ScreenWrite> writes);
 
@@ -78,8 +78,9 @@ void show_intro(Console& console, const IntroScreen& intro);
 // The beep, "Выход в меню - ENTER", then the main menu.
 Step finish_consultation(Console& console);
 
-// Header or erasing writes, the frame, the verdict lines, then `finish_consultation`.
-Step show_result(Console& console, const ResultScreen& result,
+// Header or erasing writes, the frame, the verdict lines; false if the program ended before
+// they were all on the screen.
+bool show_result(Console& console, const ResultScreen& result,
                  std::span<const ScreenWrite> verdict);
 
 void draw_question(Console& console, const std::optional<Header>& header,
@@ -182,6 +183,7 @@ Outcome run_questions(Console& console, ProtocolRecorder& protocol,
     std::size_t index = 0;
     while (index < screens.size()) {
         const AskedQuestion<Points> asked = run_question(console, screens[index]);
+        if (console.ended()) return Outcome::program_ended;
         const Answer<Points>& answer = asked.answer;
         if (answer.points) store(index, *answer.points);
         report_answer(protocol, screens, index, asked);

@@ -18,6 +18,9 @@ class Clock {
 class ProtocolSink {
   public:
     virtual ~ProtocolSink() = default;
+    // A consultation has started: answers are collected until its block is delivered. A page
+    // uses it to ask before it is left in between.
+    virtual void opened() {}
     virtual void deliver(const std::string& block) = 0;
 };
 

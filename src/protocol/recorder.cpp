@@ -12,6 +12,7 @@ void ProtocolRecorder::begin(std::string_view title) {
     pending_.emplace();
     pending_->started = clock_->now();
     pending_->title = title;
+    sink_->opened();
 }
 
 void ProtocolRecorder::answered(AnsweredQuestion answer) {

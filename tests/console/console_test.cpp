@@ -28,12 +28,8 @@ class ConsoleTest : public ::testing::Test {
     // Runs `body` and returns the end it reached, if any.
     template <class Body>
     std::optional<ProgramEnd> ends(Body body) {
-        try {
-            body();
-        } catch (const ProgramEnd& end) {
-            return end;
-        }
-        return std::nullopt;
+        body();
+        return harness_.console.ended();
     }
 
     Harness harness_;
@@ -339,6 +335,31 @@ TEST_F(ConsoleTest, TerminationEndsAtOnceWithTheSignal) {
     EXPECT_EQ(end->signal, 15);
 }
 
+// The callers only return to the program's loop once it has ended: nothing they still ask for
+// reaches the screen, the keys, the tones or another program.
+TEST_F(ConsoleTest, AnEndedConsoleDoesNothingMore) {
+    harness_.terminal.press(Key::terminate(15));
+    (void)console().read_line("");
+    ASSERT_TRUE(console().ended().has_value());
+    const Screen before = console().screen();
+    harness_.terminal.type("12\r");
+    console().clear_screen();
+    console().set_colors(1, 2, 3);
+    console().move_to(3, 3);
+    console().print_line({U"text"});
+    EXPECT_EQ(console().read_line("prompt"), "");
+    EXPECT_EQ(console().ask_choice("prompt"), 0);
+    console().beep();
+    console().play_tone(440, 1);
+    console().run_command_interpreter("");
+    console().end_program(1);
+    EXPECT_EQ(console().screen(), before);
+    EXPECT_EQ(harness_.terminal.pending_keys(), 3U);
+    EXPECT_TRUE(harness_.tones.tones.empty());
+    EXPECT_TRUE(harness_.launcher.runs.empty());
+    EXPECT_EQ(console().ended()->signal, 15) << "the first end stays";
+}
+
 TEST_F(ConsoleTest, ForbiddenArgumentsEndWithAnErrorReport) {
     struct Forbidden {
         const char* name;
@@ -364,12 +385,8 @@ TEST_F(ConsoleTest, ForbiddenArgumentsEndWithAnErrorReport) {
         Harness fresh;
         fresh.console.move_to(10, 20);
         fresh.console.write_text(std::u32string_view(U"abc"));
-        std::optional<ProgramEnd> end;
-        try {
-            forbidden.call(fresh.console);
-        } catch (const ProgramEnd& e) {
-            end = e;
-        }
+        forbidden.call(fresh.console);
+        const std::optional<ProgramEnd> end = fresh.console.ended();
         ASSERT_TRUE(end.has_value());
         EXPECT_NE(end->status, 0);
         EXPECT_EQ(fresh.text(11, 1, 22),
@@ -444,12 +461,8 @@ TEST_F(ConsoleTest, InterpreterFaultsEndWithTheirErrorNumber) {
         fresh.environment = fault.environment;
         fresh.launcher.result = fault.launch_result;
         fresh.console.move_to(23, 1);
-        std::optional<ProgramEnd> end;
-        try {
-            fresh.console.run_command_interpreter("");
-        } catch (const ProgramEnd& e) {
-            end = e;
-        }
+        fresh.console.run_command_interpreter("");
+        const std::optional<ProgramEnd> end = fresh.console.ended();
         ASSERT_TRUE(end.has_value());
         EXPECT_NE(end->status, 0);
         EXPECT_EQ(fresh.text(24, 1, static_cast<int>(fault.report.size())), fault.report);

@@ -179,11 +179,8 @@ TEST_P(KeyStorm, TheProgramStaysOnItsScreensWhateverIsTyped) {
         Console console(terminal, tones, launcher,
                         [](const char*) { return std::optional<std::string>("/bin/sh"); });
         terminal.restart();
-        try {
-            run_program(console);
-        } catch (const ProgramEnd& end) {
-            EXPECT_TRUE(end.status == 0) << "status " << end.status;
-        }
+        const ProgramEnd end = run_program(console);
+        EXPECT_TRUE(end.status == 0) << "status " << end.status;
         ++runs;
     }
     EXPECT_GT(runs, 10);

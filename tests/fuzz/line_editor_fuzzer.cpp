@@ -154,9 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (console.cursor_visible() != (data[0] >= 128))
         fault("the cursor visibility was not restored");
     check_cells(console.screen());
-    try {
-        console.write_text(std::u32string_view(U"x"));
-    } catch (const ProgramEnd&) {
+    console.write_text(std::u32string_view(U"x"));
+    if (console.ended()) {
         if (!terminal.break_pressed()) fault("the program ended without a break");
         return 0;
     }

@@ -111,7 +111,7 @@ TEST(ToneQueue, MenuChimePlaysAsOneRunAndTheEndWaitsForItsLastTone) {
     ConsoleOnQueue rig;
     rig.terminal.type("1\r6\r");
     const auto seen =
-        rig.play_while_draining([&] { EXPECT_THROW(run_program(rig.console), ProgramEnd); });
+        rig.play_while_draining([&] { EXPECT_EQ(run_program(rig.console), ProgramEnd{}); });
     expect_events(seen, {{SinkEvent::begin_run},
                          {SinkEvent::sound, 1193182.0 / 2153, 320},
                          {SinkEvent::sound, 1193182.0 / 1435, 576},
@@ -124,7 +124,8 @@ TEST(ToneQueue, ResultBeepIsFourAndAHalfTicksOfEightHundredHertz) {
     rig.terminal.type("\r");
     const auto seen = rig.play_while_draining([&] {
         EXPECT_EQ(finish_consultation(rig.console), Step::main_menu);
-        EXPECT_THROW(rig.console.end_program(), ProgramEnd);
+        rig.console.end_program();
+        EXPECT_TRUE(rig.console.ended().has_value());
     });
     expect_events(
         seen,
@@ -249,12 +250,7 @@ TEST(ToneQueue, WithoutAThreadTheProgramRunsAndEndsNormally) {
     ToneQueue queue(std::make_unique<SilentSink>(), without_threads());
     Console console{terminal, queue, launcher, [](const char*) { return std::nullopt; }};
     terminal.type("1\r6\r");
-    try {
-        run_program(console);
-        FAIL() << "the program did not end";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 0);
-    }
+    EXPECT_EQ(run_program(console), ProgramEnd{});
 }
 
 TEST(ToneQueue, AnInterruptionCutsTheEndsWaitShort) {

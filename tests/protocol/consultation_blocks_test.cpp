@@ -203,6 +203,41 @@ TEST(ConsultationProtocol, EndOfProgramWritesTheConsultationCutOff) {
     }
 }
 
+// A break typed with the last answer ends the program before the verdict is drawn: the record
+// must not hold a verdict the doctor never saw.
+TEST(ConsultationProtocol, BreakAtTheLastAnswerRecordsNoVerdictThatNeverShowed) {
+    struct Case {
+        const char* name;
+        char item;
+        std::vector<std::string> answers_before_the_last;  // the introduction's ENTER included
+    };
+    std::vector<std::string> profile{""};
+    for (const std::string& answer : repeated("1", 7)) profile.push_back(answer);
+    std::vector<std::string> compression{""};
+    for (const std::string& answer : repeated("1", 20)) compression.push_back(answer);
+    std::vector<std::string> stroke{""};
+    for (const std::string& answer : repeated("", 33)) stroke.push_back(answer);
+    const Case cases[] = {
+        {"profile", '1', profile},
+        {"consciousness scale", '2', {"2", "4"}},
+        {"compression", '3', compression},
+        {"stroke type", '4', stroke},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProtocolRun run(
+            ProtocolRun::keys_for(c.item, c.answers_before_the_last),
+            {Key::of(KeyKind::Break), Key::character('1'), Key::of(KeyKind::Enter)});
+        ASSERT_TRUE(run.end.has_value());
+        const std::string& block = run.only_block();
+        EXPECT_EQ(block.find("Итог:"), std::string::npos) << block;
+        EXPECT_TRUE(
+            has_line(block, "Заключение: нет, консультация прервана (работа программы завершена)"))
+            << block;
+        EXPECT_EQ(run.harness.console.screen().dump().find("ЭТО "), std::string::npos);
+    }
+}
+
 TEST(ConsultationProtocol, EachConsultationOfARunGetsItsOwnBlockInOrder) {
     const std::string keys = ProtocolRun::keys_for('2', {"1", "1", "1", ""}) +
                              ProtocolRun::keys_for('3', {"", "0"}).substr(2) + "6\r";

@@ -150,6 +150,26 @@ TEST_F(RecorderTest, ARestartBeginsAFreshBlockStampedAnew) {
     EXPECT_EQ(sink_.blocks[1].find("\n1. "), std::string::npos) << "the fresh block has no answers";
 }
 
+// What a page needs to know whether a consultation is under way: each opening, then its block.
+TEST(RecorderSink, HearsEachConsultationOpenedBeforeItsBlockGoesOut) {
+    struct LoggingSink : ProtocolSink {
+        void opened() override { events.push_back("opened"); }
+        void deliver(const std::string& /*block*/) override { events.push_back("delivered"); }
+        std::vector<std::string> events;
+    };
+    FixedClock clock;
+    LoggingSink sink;
+    ProtocolRecorder recorder(clock, sink);
+    recorder.begin("ЗАГОЛОВОК");
+    recorder.answered(eye_opening("2", 2));
+    recorder.restarted();
+    recorder.completed({{"", 3}}, "правило", "ВЕРДИКТ");
+    recorder.begin("ДРУГАЯ");
+    recorder.left_for_menu("0");
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"opened", "delivered", "opened", "delivered",
+                                                     "opened", "delivered"}));
+}
+
 TEST(DisabledRecorder, RecordsNothing) {
     ProtocolRecorder recorder;
     recorder.begin("ЗАГОЛОВОК");

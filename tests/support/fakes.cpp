@@ -50,10 +50,10 @@ Harness::Harness()
 
 std::optional<ProgramEnd> Harness::run_program() {
     try {
-        veldoran::run_program(console, protocol);
-    } catch (const ProgramEnd& end) {
-        return end;
+        return veldoran::run_program(console, protocol);
     } catch (const ScriptExhausted&) {
+        // As if the program had ended there: a consultation cut off keeps its answers.
+        protocol.program_ended();
     }
     return std::nullopt;
 }

@@ -5,11 +5,11 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
+import { readPage, rowText } from './page-screen.mjs';
 import { PHONE_LANDSCAPE } from './phone.mjs';
 import { serveFolder } from './support/static-server.mjs';
 
-const secondRow = (page) =>
-  page.evaluate(() => window.veldoran.terminal.buffer.active.getLine(1).translateToString());
+const secondRow = async (page) => rowText(await readPage(page), 2);
 
 describe('the page as an installed app', () => {
   let browser;

@@ -13,6 +13,7 @@ import {
   KEY_LEFT,
   keyCodeOf,
 } from '../../web/src/keyboard.js';
+import { ScreenModel } from '../../web/src/screen-model.js';
 import { COLUMNS, ROWS, TerminalPort } from '../../web/src/terminal-port.js';
 
 describe('keyCodeOf', () => {
@@ -137,5 +138,42 @@ describe('TerminalPort', () => {
     await port.present(grid((row, column) => [row === 1 && column === 1 ? 0x1b : 65, 7]), 1, 1, true, 0);
     assert.ok(terminal.written.at(-1).startsWith('\x1b[1;1H\x1b[0;37;40m AAA'));
     assert.ok(!/\x1b(?![[])/.test(terminal.written.at(-1)));
+  });
+});
+
+describe('ScreenModel', () => {
+  test('the snapshot has the cells the core handed over, in PC colours, 1-based', () => {
+    const model = new ScreenModel();
+    const cells = grid((row, column) =>
+      row === 12 && column === 33 ? [0x42d, 15 | (1 << 8) | (1 << 16)] : row === 25 && column === 80 ? [0x2551, 14 | (6 << 8)] : [32, GREY_ON_BLUE],
+    );
+    model.take(cells, 22, 30, true, 1);
+    // A view of the program's memory: the model keeps its own copy.
+    cells.fill(0);
+    const { rows, cursor, border, ended } = model.snapshot();
+    assert.equal(rows.length, ROWS);
+    assert.ok(rows.every((row) => row.length === COLUMNS));
+    assert.deepEqual(rows[11][32], ['Э', 15, 1, true]);
+    assert.deepEqual(rows[24][79], ['║', 14, 6, false]);
+    assert.deepEqual(rows[0][0], [' ', 7, 1, false]);
+    assert.deepEqual({ cursor, border, ended }, { cursor: [22, 30, true], border: 1, ended: false });
+  });
+
+  test('once the program has ended the cursor is gone; a reset starts blank', () => {
+    const model = new ScreenModel();
+    model.take(grid(() => [65, GREY_ON_BLUE]), 5, 6, true, 1);
+    model.ended = true;
+    assert.deepEqual([model.snapshot().cursor, model.snapshot().ended], [[5, 6, false], true]);
+    model.reset();
+    const { rows, cursor, border, ended } = model.snapshot();
+    assert.ok(rows.flat().every((cell) => cell.join() === ' ,0,0,false'));
+    assert.deepEqual({ cursor, border, ended }, { cursor: [1, 1, false], border: 0, ended: false });
+  });
+
+  test('a control character or what is no character shows as a blank', () => {
+    const model = new ScreenModel();
+    const odd = [0x1b, 0x7f, 0x9b, 0x110000];
+    model.take(grid((row, column) => [row === 1 && column <= odd.length ? odd[column - 1] : 65, 7]), 1, 1, true, 0);
+    assert.equal(model.snapshot().rows[0].slice(0, 5).map(([ch]) => ch).join(''), '    A');
   });
 });

@@ -120,7 +120,7 @@ describe('the page on a phone', () => {
     assert.ok(keypad.top >= grid.bottom, 'the keypad below the grid');
     assert.ok((grid.right - grid.left) / 80 < 6, 'columns are too narrow to read well');
     await tapKeys(page, '1\r');
-    const row = await page.evaluate(() => window.veldoran.terminal.buffer.active.getLine(1).translateToString());
+    const row = rowText(await readPage(page), 2);
     assert.match(row, /НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ/, 'the keypad still answers');
     await page.close();
   });
@@ -140,10 +140,10 @@ describe('the page on a phone', () => {
     const page = await openOn(browser, PHONE_LANDSCAPE);
     const [button] = await page.$$('xpath/.//button[text()="Чтение с экрана"]');
     assert.ok(await button.isVisible(), 'the switch shows');
-    assert.equal(await page.$('.xterm-accessibility-tree'), null, 'off at first');
+    assert.equal(await page.$('[aria-live="polite"]'), null, 'off at first');
     await button.tap();
-    // The rows are handed to the reader as the terminal draws them.
-    await page.waitForFunction(() => /VELDORAN/.test(document.querySelector('.xterm-accessibility-tree')?.textContent));
+    // Switched on, it says the screen it is at.
+    await page.waitForFunction(() => /VELDORAN/.test(document.querySelector('[aria-live="polite"]')?.textContent));
     assert.equal(await button.evaluate((element) => element.getAttribute('aria-pressed')), 'true');
     await page.close();
   });

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
 import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
-import { readPage } from './page-screen.mjs';
+import { readPage, rowText } from './page-screen.mjs';
 import { PHONE_LANDSCAPE, tapKeys } from './phone.mjs';
 
 // The consciousness scale answered 2, 2, 1: total 13, stunning.
@@ -92,7 +92,7 @@ describe('the protocol on a phone', () => {
     assert.equal(await page.$eval('dialog.protocol', (dialog) => dialog.open), false);
     await tapKeys(page, '\r');
     const menu = await readPage(page);
-    assert.match(menu.cells[1].map((cell) => cell.ch).join(''), /НЕОТЛОЖНЫЕ СОСТОЯНИЯ/);
+    assert.match(rowText(menu, 2), /НЕОТЛОЖНЫЕ СОСТОЯНИЯ/);
     await page.close();
   });
 });

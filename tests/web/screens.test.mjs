@@ -1,12 +1,13 @@
 // Every expected screen of tests/screens, reached in the page by typing its keys from a fresh
-// start, compared cell by cell: characters, colours, blink, the cursor and the border.
+// start, compared cell by cell: characters, colours, blink, the cursor and the border. In the
+// engine VELDORAN_ENGINE names (Chromium when unset).
 
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { launchBrowser, openProgram } from './browser.mjs';
+import { launchEngine, openProgramIn } from './engines.mjs';
 import { differences, readPage, typeKeys } from './page-screen.mjs';
 import { readScreenFiles } from './screen-file.mjs';
 
@@ -17,21 +18,21 @@ const folder =
 // Sorted by their keys, a file whose keys extend the previous file's goes on in the same page.
 const screens = (await readScreenFiles(folder)).sort((a, b) => (a.keys < b.keys ? -1 : 1));
 
-let browser;
+let engine;
 let page = null;
 let typed = '';
 
 before(async () => {
-  browser = await launchBrowser();
+  engine = await launchEngine();
 });
 after(async () => {
-  await browser?.close();
+  await engine?.close();
 });
 
 async function reach(keys) {
   if (page === null || !keys.startsWith(typed)) {
     await page?.close();
-    page = await openProgram(browser);
+    page = await openProgramIn(engine);
     typed = '';
   }
   await typeKeys(page, keys.slice(typed.length));

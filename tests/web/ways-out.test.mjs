@@ -64,13 +64,14 @@ describe('the ways out', () => {
       await typeKeys(page, keys);
       await waitForEnd(page);
       const shown = await readPage(page);
-      const everything = shown.cells.map((_, r) => rowText(shown, r + 1)).join('\n');
+      const everything = shown.rows.map((_, r) => rowText(shown, r + 1)).join('\n');
       if (row === null) {
         assert.equal(everything.trim(), '', 'the blank screen of the break');
       } else {
         assert.ok(rowText(shown, row).includes(text), `row ${row}: "${rowText(shown, row)}"`);
         assert.ok(!everything.includes('Error'), 'no error report');
       }
+      assert.deepEqual([shown.ended, shown.cursor[2]], [true, false], 'ended, and no cursor');
       const { running, runs, status, failure } = await programState(page);
       assert.deepEqual({ running, runs, status, failure }, { running: false, runs: 1, status: 0, failure: '' });
       assert.equal(await restartShown(page), 'Начать заново');
@@ -87,6 +88,7 @@ describe('the ways out', () => {
     assert.equal(await restartShown(page), null);
     const start = await readPage(page);
     assert.ok(rowText(start, 2).includes('VELDORAN'));
+    assert.equal(start.ended, false);
     assertLike(start, 'start');
     await typeKeys(page, '1\r');
     const menu = await readPage(page);
@@ -128,7 +130,7 @@ describe('line input from the keyboard', () => {
     await typeKeys(page, '7\x1b[D');
     const shown = await readPage(page);
     assert.ok(rowText(shown, 23).endsWith('ENTER?         '));
-    assert.deepEqual(shown.cursor, { row: 23, column: 73, visible: true });
+    assert.deepEqual(shown.cursor, [23, 73, true]);
     assertLike(shown, 'start');
     await typeKeys(page, '1\r');
     assert.ok(rowText(await readPage(page), 16).includes('5- Выход в MS DOS'));

@@ -1,6 +1,6 @@
 // The app's icons, drawn when the page is built: the program's blue, a double-line frame in its
 // grey and three menu lines inside, on pixel edges so no smoothing is needed.
-import { crc32, deflateSync } from 'node:zlib';
+import { deflateSync } from 'node:zlib';
 
 import { PALETTE } from '../src/terminal-port.js';
 
@@ -45,6 +45,19 @@ export function drawIcon(size, { safe = 0.78 } = {}) {
     fill(inner, inner + Math.round(((i + 0.6) * width) / 3.4), Math.round(width * share), 2 * line, i === 0 ? WHITE : GREY);
   });
   return pixels;
+}
+
+// PNG's CRC-32 (the zlib one), by table: Node.js 18 has no crc32 of its own.
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+export function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = CRC_TABLE[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
 }
 
 function chunk(type, data) {

@@ -30,7 +30,14 @@ export function keyCodeOf(event) {
   return code >= 32 && code <= 126 ? code : null;
 }
 
-// Feeds the keys of the whole page to `sink` while `active()` says the program runs.
+// True while keys are the program's: the focus is on the grid, or on no control. A focused
+// button takes Enter and Space for itself, a text field its typing.
+export function focusLeftToProgram(document, grid) {
+  const focused = document.activeElement;
+  return !focused || focused === document.body || focused === document.documentElement || grid.contains(focused);
+}
+
+// Feeds the keys of the whole page to `sink` while `active()` says they are the program's.
 export function listenToKeyboard(target, sink, active) {
   target.addEventListener(
     'keydown',

@@ -25,23 +25,61 @@ export const KEYPAD_KEYS = [
   { label: 'ENTER', code: KEY_ENTER, wide: true },
 ];
 
-// Builds the keypad; `send(code, time)` gets one code for each press.
+// A second ENTER this soon after the last, with no other key between, is a finger's double tap,
+// not a second answer: it would answer the next question before the doctor has seen it.
+export const ENTER_REPEAT_MS = 350;
+const SEEN_FLASH_MS = 150;
+
+// A filter of taps: `counts(code, time)` is false for an ENTER that repeats the one before
+// within ENTER_REPEAT_MS; `interrupt()` says something else was pressed in between.
+export function enterRepeatFilter() {
+  let lastEnter = -Infinity;
+  const interrupt = () => {
+    lastEnter = -Infinity;
+  };
+  const counts = (code, time) => {
+    if (code !== KEY_ENTER) {
+      interrupt();
+      return true;
+    }
+    const repeat = time - lastEnter < ENTER_REPEAT_MS;
+    lastEnter = time;
+    return !repeat;
+  };
+  return { counts, interrupt };
+}
+
+// Builds the keypad; `send(code, time)` gets one code for each press that counts.
 export function createKeypad(document, send) {
   const keypad = document.createElement('div');
   keypad.className = 'keypad';
   keypad.setAttribute('role', 'group');
   keypad.setAttribute('aria-label', 'Клавиатура для ответов');
+  const taps = enterRepeatFilter();
+  let enter = null;
   for (const key of KEYPAD_KEYS) {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = key.label;
     if (key.name) button.setAttribute('aria-label', key.name);
     if (key.wide) button.className = 'wide';
+    if (key.code === KEY_ENTER) enter = button;
     // The focus stays where it was: a focused key would be pressed again by a physical Enter
     // or space.
     button.addEventListener('pointerdown', (event) => event.preventDefault());
-    button.addEventListener('click', (event) => send(key.code, event.timeStamp));
+    button.addEventListener('click', (event) => {
+      if (taps.counts(key.code, event.timeStamp)) {
+        send(key.code, event.timeStamp);
+        return;
+      }
+      // Seen, but not sent: a short flash says so.
+      button.classList.add('seen');
+      setTimeout(() => button.classList.remove('seen'), SEEN_FLASH_MS);
+    });
     keypad.append(button);
   }
+  // A key of the keyboard, or a press anywhere but on ENTER, comes between two taps.
+  document.addEventListener('keydown', taps.interrupt, true);
+  document.addEventListener('pointerdown', (event) => event.target !== enter && taps.interrupt(), true);
   return keypad;
 }

@@ -10,9 +10,11 @@ import { measureGlyphsTogether } from './glyph-widths.js';
 import { offerInstall } from './installable.js';
 import { createProtocolCopy } from './protocol-copy.js';
 import { KeyQueue } from './key-queue.js';
-import { listenToKeyboard } from './keyboard.js';
+import { focusLeftToProgram, listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
 import { startProgram } from './program.js';
+import { ScreenMirror } from './screen-mirror.js';
+import { ScreenModel } from './screen-model.js';
 import { ROWS, COLUMNS, PALETTE, TerminalPort, cssColour } from './terminal-port.js';
 
 // Compiled in the background while the font loads and the terminal opens; every run reuses it.
@@ -47,6 +49,7 @@ function createTerminal(element, fontSize) {
   measureGlyphsTogether(terminal, VELDORAN_GLYPHS_AS_WIDE_AS_W);
   // A tap on the grid focuses the terminal's text field: no soft keyboard for it.
   terminal.textarea?.setAttribute('inputmode', 'none');
+  terminal.textarea?.setAttribute('aria-label', 'Ввод ответа');
   return terminal;
 }
 
@@ -93,6 +96,7 @@ async function openPage() {
   const touch = window.matchMedia('(pointer: coarse)').matches;
   const protocol = createProtocolCopy({ document, navigator });
   let terminal = null;
+  const mirror = new ScreenMirror(document, document.getElementById('screen-text'), document.getElementById('screen-news'));
   const { switches } = arrangePage({
     document,
     window,
@@ -102,7 +106,7 @@ async function openPage() {
     ended: document.getElementById('ended'),
     sendKey: (code, time) => sendKey(code, time),
     setScreenReader: (on) => {
-      terminal.options.screenReaderMode = on;
+      mirror.speaking = on;
     },
     touch,
   });
@@ -121,13 +125,16 @@ async function openPage() {
   }
 
   // What the page shows, for whoever measures or tests it.
-  const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [] };
+  const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [], consultation: false };
   let keys = null;
   let keyTime = null;
   let firstScreen = true;
 
+  const model = new ScreenModel();
   const present = (...view) => {
+    model.take(...view);
     const shown = screen.present(...view);
+    mirror.present(...view);
     if (firstScreen || keyTime !== null) {
       const since = firstScreen ? null : keyTime;
       firstScreen = false;
@@ -151,11 +158,17 @@ async function openPage() {
       screen: { present },
       keys,
       tones,
-      onProtocol: (block) => protocol.offer(block),
+      onProtocolOpened: () => (state.consultation = true),
+      onProtocol: (block) => {
+        state.consultation = false;
+        protocol.offer(block);
+      },
       onEnd: (status, failure) => {
         state.running = false;
+        state.consultation = false;
         state.status = status;
         state.failure = failure;
+        model.ended = true;
         // The terminal program reports the same on its standard error.
         failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
         failureLine.hidden = !failure;
@@ -169,12 +182,21 @@ async function openPage() {
   const sendKey = (code, time) => {
     if (!state.running) return;
     keyTime ??= time;
+    mirror.keyed(code);
     keys.push(code);
   };
   // While the protocol shows for copying by hand, keys (Ctrl+C above all) are its own.
-  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing);
+  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing && focusLeftToProgram(document, grid));
+  // Leaving in mid-consultation (a reload, a back swipe) asks first: its answers would be lost.
+  window.addEventListener('beforeunload', (event) => {
+    if (!state.consultation) return;
+    event.preventDefault();
+    event.returnValue = true;
+  });
   restart.addEventListener('click', () => {
     screen.reset();
+    mirror.reset();
+    model.reset();
     area.style.backgroundColor = cssColour(0);
     run();
   });
@@ -182,6 +204,8 @@ async function openPage() {
   window.veldoran = {
     terminal,
     state,
+    // For tests only: what the page shows, read-only (the README's web section describes it).
+    screen: () => model.snapshot(),
     // The screen will not change until a key comes: the program waits, or has ended, and the
     // terminal has taken in all it was given.
     settled: () => !screen.busy && (!state.running || (keys.programWaiting && !keyTime)),

@@ -2,11 +2,13 @@
 // ports, so that a new run starts from nothing, as the terminal program does.
 
 // `compiled` is a promise of the WebAssembly.Module; `screen.present`, `keys.next/discard`,
-// `tones.enqueue/playedOut` are the ports; `onProtocol(block)` gets each consultation's finished
-// protocol block; `onEnd(status, failure)` is called once the program has ended, however it
-// ended.
-export async function startProgram(createProgram, compiled, { screen, keys, tones, onProtocol, onEnd }) {
+// `tones.enqueue/playedOut` are the ports; `onProtocolOpened()` says a consultation has started,
+// `onProtocol(block)` gets its finished protocol block; `onEnd(status, failure)` is called once
+// the program has ended, however it ended: with the program's own status, or with the one it
+// named for failures (null if it failed before it could name one).
+export async function startProgram(createProgram, compiled, { screen, keys, tones, onProtocolOpened, onProtocol, onEnd }) {
   let ended = false;
+  let failureStatus = null;
   const end = (status, failure) => {
     if (ended) return;
     ended = true;
@@ -18,8 +20,12 @@ export async function startProgram(createProgram, compiled, { screen, keys, tone
     nextKey: () => keys.next(),
     discardKeys: () => keys.discard(),
     tones,
+    protocolOpened: () => onProtocolOpened(),
     protocol: (block) => onProtocol(block),
     ended: end,
+    failuresEndWith: (status) => {
+      failureStatus = status;
+    },
   };
   try {
     await createProgram({
@@ -27,15 +33,15 @@ export async function startProgram(createProgram, compiled, { screen, keys, tone
         compiled
           .then((module) => WebAssembly.instantiate(module, imports))
           .then((instance) => receive(instance))
-          .catch((error) => end(70, String(error)));
+          .catch((error) => end(failureStatus, String(error)));
         return {};
       },
       veldoranPage,
       print: () => {},
       printErr: (text) => console.warn(text),
-      onAbort: (what) => end(70, String(what)),
+      onAbort: (what) => end(failureStatus, String(what)),
     });
   } catch (error) {
-    end(70, String(error));
+    end(failureStatus, String(error));
   }
 }

@@ -410,9 +410,10 @@ Step show_compression_verdict(Console& console, ProtocolRecorder& protocol,
     const ResultScreen result{.header = kHeader, .writes = {}, .frame = kVerdictBox};
     const int total = compression_total(compression_points);
     const CompressionVerdict verdict = compression_verdict(total);
+    if (!show_result(console, result, verdict_lines(verdict))) return Step::main_menu;
     protocol.completed({{"", total}}, compression_rule(verdict),
                        verdict_text(verdict_lines(verdict)));
-    return show_result(console, result, verdict_lines(verdict));
+    return finish_consultation(console);
 }
 
 Step run_compression_check(Console& console, ProtocolRecorder& protocol) {

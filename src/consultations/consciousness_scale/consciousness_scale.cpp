@@ -123,13 +123,15 @@ Step run_consciousness_scale(Console& console, ProtocolRecorder& protocol) {
             case Outcome::completed: {
                 const int total = consciousness_total(scores);
                 const Band& band = consciousness_band(total);
+                if (!show_result(console, kResult, {&band.verdict, 1})) return Step::main_menu;
                 protocol.completed({{"", total}}, "полоса " + std::string(band.totals),
                                    verdict_text({&band.verdict, 1}));
-                return show_result(console, kResult, {&band.verdict, 1});
+                return finish_consultation(console);
             }
             case Outcome::restart:
                 break;
             case Outcome::main_menu:
+            case Outcome::program_ended:
                 return Step::main_menu;
         }
     }

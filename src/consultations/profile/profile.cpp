@@ -233,9 +233,10 @@ Step show_profile_result(Console& console, ProtocolRecorder& protocol,
     const ResultScreen result{.header = std::nullopt, .writes = {}, .frame = kResultFrame};
     const int total = profile_total(scores);
     const std::span<const ScreenWrite> verdict = profile_verdict(total);
+    if (!show_result(console, result, verdict)) return Step::main_menu;
     protocol.completed({{"", total}}, "порог " + std::to_string(neurosurgery_threshold),
                        verdict_text(verdict));
-    return show_result(console, result, verdict);
+    return finish_consultation(console);
 }
 
 Step run_hospitalisation_profile(Console& console, ProtocolRecorder& protocol) {
@@ -253,6 +254,7 @@ Step run_hospitalisation_profile(Console& console, ProtocolRecorder& protocol) {
             case Outcome::restart:
                 break;
             case Outcome::main_menu:
+            case Outcome::program_ended:
                 return Step::main_menu;
         }
     }

@@ -256,10 +256,11 @@ Step show_stroke_verdict(Console& console, ProtocolRecorder& protocol,
     const StrokeVerdict verdict = stroke_verdict(haemorrhagic, ischaemic);
     const auto& lines =
         verdict == StrokeVerdict::haemorrhagic ? kHaemorrhagicVerdict : kIschaemicVerdict;
+    if (!show_result(console, result, lines)) return Step::main_menu;
     protocol.completed({{std::string(kHaemorrhagicColumn), haemorrhagic},
                         {std::string(kIschaemicColumn), ischaemic}},
                        stroke_rule(haemorrhagic, ischaemic), verdict_text(lines));
-    return show_result(console, result, lines);
+    return finish_consultation(console);
 }
 
 Step run_stroke_type(Console& console, ProtocolRecorder& protocol) {

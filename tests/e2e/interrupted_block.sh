@@ -1,0 +1,27 @@
+# A break typed with the last answer of a consultation: the program ends before the verdict is
+# drawn, and the protocol holds the block cut off, exactly as the web edition's page delivers
+# it for the same keys (tests/web/interrupted-block.test.mjs reads the same expected block).
+source "$(dirname "$0")/lib.bash"
+export LC_ALL=C.UTF-8
+EXPECTED="$(dirname "$0")/../protocol/interrupted_walk.block"
+
+printf '#!/bin/sh\nexec "%s" --protocol "%s"\n' "$VELDORAN" "$WORK/card.txt" >"$WORK/program"
+chmod +x "$WORK/program"
+VELDORAN="$WORK/program"
+start_program
+wait_for "введи ENTER?"
+answer 1
+wait_for "2- Определение степени угнетения сознания"
+answer 2
+wait_for "4- Отсутствует"
+answer 2
+wait_for "6- Отсутствие двигательной реакции в ответ на боль"
+answer 4
+wait_for "5- Отсутствие речи"
+tmx send-keys -t e2e C-c
+answer 1
+status=$(wait_for_exit)
+[ "$status" = 0 ] || fail "exit status $status, expected 0"
+# The date and the build's own name stand apart; every line after them is the same.
+diff <(tail -n +3 "$EXPECTED") <(tail -n +3 "$WORK/card.txt") >&2 || fail "the block differs"
+[ "$(grep -c "^Дата и время: " "$WORK/card.txt")" = 1 ] || fail "$(cat "$WORK/card.txt")"

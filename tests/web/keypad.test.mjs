@@ -1,0 +1,69 @@
+// ENTER tapped twice at once on a phone's keypad answers one question, not the next one too,
+// while ENTER pressed twice on a physical keyboard still answers two.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
+import { differences, readPage, rowText, typeKeys } from './page-screen.mjs';
+import { PHONE_LANDSCAPE, tapKeys } from './phone.mjs';
+import { readScreenFiles } from './screen-file.mjs';
+
+const folder =
+  process.env.VELDORAN_SCREENS ?? path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'screens');
+const expected = new Map((await readScreenFiles(folder)).map((screen) => [screen.name, screen]));
+
+async function assertScreenIs(page, name) {
+  await waitUntilSettled(page);
+  const found = differences(await readPage(page), expected.get(name));
+  assert.deepEqual(found, [], `differs from ${name}.screen:\n${found.join('\n')}`);
+}
+
+describe('ENTER twice', () => {
+  let browser;
+
+  before(async () => {
+    browser = await launchBrowser();
+  });
+
+  after(async () => {
+    await browser?.close();
+  });
+
+  it('tapped on the keypad 120 ms apart answers one question, and the second tap shows it was seen', async () => {
+    const page = await browser.newPage();
+    await page.emulate({ viewport: PHONE_LANDSCAPE, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
+    await page.goto(pageUrl());
+    await waitUntilSettled(page);
+    // The first question, answered 2.
+    await tapKeys(page, '1\r2\r2');
+    const taps = await page.evaluate(async () => {
+      const enter = [...document.querySelectorAll('#panel .keypad button')].find((key) => key.textContent === 'ENTER');
+      const times = [];
+      enter.addEventListener('click', (event) => times.push(event.timeStamp), { capture: true });
+      enter.click();
+      await new Promise((resolve) => setTimeout(resolve, 120));
+      enter.click();
+      return { gap: times[1] - times[0], flashed: enter.classList.contains('seen') };
+    });
+    assert.ok(taps.gap < 350, `the machine took ${taps.gap} ms between the taps`);
+    await assertScreenIs(page, 'consciousness_q2');
+    assert.ok(taps.flashed, 'the second tap flashes');
+    // The next tap after a digit counts.
+    await tapKeys(page, '2\r');
+    await assertScreenIs(page, 'consciousness_q3');
+    await page.close();
+  });
+
+  it('pressed on a physical keyboard answers two: typing ahead stays as it is', async () => {
+    const page = await browser.newPage();
+    await page.goto(pageUrl());
+    await waitUntilSettled(page);
+    await typeKeys(page, '1\r2\r2\r\r');
+    // The second question answered with a bare ENTER, which counts as 1.
+    const heading = rowText(await readPage(page), 7).trim();
+    assert.equal(heading, expected.get('consciousness_q3').cells[6].map((cell) => cell.ch).join('').trim());
+    await page.close();
+  });
+});
