@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -22,21 +21,12 @@
 namespace {
 
 constexpr int kNotATerminal = 2;
-constexpr std::wstring_view kInternalFailure = L"внутренняя ошибка";
+constexpr std::string_view kInternalFailure = "внутренняя ошибка";
 
 std::optional<std::string> environment_variable(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr) return std::nullopt;
     return std::string(value);
-}
-
-// One line on stderr, in the locale's own encoding (a KOI8-R terminal gets KOI8-R).
-void report(const std::wstring& message) {
-    std::fprintf(stderr, "veldoran: %ls\n", message.c_str());
-}
-
-std::wstring widen(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
 }
 
 }  // namespace
@@ -48,13 +38,13 @@ int main(int argc, char** argv) {
     CommandLine command_line;
     if (const std::optional<int> status = command_line.start(argc, argv)) return *status;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        report(L"программе нужен терминал: стандартный ввод и вывод должны быть терминалом");
+        report("программе нужен терминал: стандартный ввод и вывод должны быть терминалом");
         return kNotATerminal;
     }
     if (!terminfo::load(STDOUT_FILENO)) {
         report(
-            L"этот терминал (TERM) не может показать экран программы; задайте, например, "
-            L"TERM=xterm");
+            "этот терминал (TERM) не может показать экран программы; задайте, например, "
+            "TERM=xterm");
         return kNotATerminal;
     }
     ProgramEnd end;
@@ -69,7 +59,7 @@ int main(int argc, char** argv) {
         end = run_program(console, command_line.recorder());
     }
     // The terminal is restored by now, so a message or a signal's default action is safe.
-    if (!end.failure.empty()) report(std::wstring(kInternalFailure) + L": " + widen(end.failure));
+    if (!end.failure.empty()) report(std::string(kInternalFailure) + ": " + end.failure);
     end.status = command_line.finish(end.status);
     if (end.signal != 0) {
         std::signal(end.signal, SIG_DFL);

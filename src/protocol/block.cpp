@@ -11,9 +11,17 @@ std::string two_digits(int value) {
     return text;
 }
 
+// "+03:00": the zone, so that the hour repeated when clocks go back is not ambiguous.
+std::string utc_offset(int minutes) {
+    const int magnitude = minutes < 0 ? -minutes : minutes;
+    return (minutes < 0 ? "-" : "+") + two_digits(magnitude / 60) + ":" +
+           two_digits(magnitude % 60);
+}
+
 std::string date_and_time(const LocalDateTime& at) {
     return two_digits(at.day) + "." + two_digits(at.month) + "." + std::to_string(at.year) + " " +
-           two_digits(at.hour) + ":" + two_digits(at.minute) + ":" + two_digits(at.second);
+           two_digits(at.hour) + ":" + two_digits(at.minute) + ":" + two_digits(at.second) + " " +
+           utc_offset(at.utc_offset_minutes);
 }
 
 // "3" for a single score, "геморрагический 2, ишемический 0" for named columns.

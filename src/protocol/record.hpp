@@ -15,6 +15,7 @@ struct LocalDateTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
+    int utc_offset_minutes = 0;  // east of UTC: +180 for 09:43 where it is 06:43 UTC
 };
 
 // One stored value: a named column (the stroke type's two) or the question's single score.

@@ -69,3 +69,33 @@ recorded_case "KOI8-R locale" ru_RU.KOI8-R KOI8-R "ЖЕЛАЮ УСПЕХА !" "�
     "╔══" "══╗" "║  5- Выход в MS DOS" "╚═════════Выбери нужную цифру и введи ENTER?" "─────"
 recorded_case "CP1251 locale" ru_RU.CP1251 CP1251 "ЖЕЛАЮ УСПЕХА !" "неврологическую помощь" \
     "+==" "==+" "|  5- Выход в MS DOS" "+=========Выбери нужную цифру и введи ENTER?" "-----"
+
+# Outside the screen too: stderr's messages and the protocol on a redirected standard output are
+# in the locale's encoding. The keys go ahead of the screens, which tmux cannot read in KOI8-R.
+echo "--- KOI8-R locale: messages and the protocol"
+if [ ! -d "$WORK/locales/ru_RU.KOI8-R" ]; then
+    echo "skipped, the locale cannot be generated here (no locales package)"
+    exit 0
+fi
+koi8r=(-u LC_ALL LOCPATH="$WORK/locales" LANG=ru_RU.KOI8-R)
+in_koi8r() { printf '%s' "$1" | iconv -f UTF-8 -t KOI8-R; }
+for case in "--protocol $WORK/missing/card.txt|veldoran: не удаётся открыть файл протокола" \
+    "|veldoran: программе нужен терминал"; do
+    IFS='|' read -r arguments message <<<"$case"
+    status=0
+    # shellcheck disable=SC2086 # the arguments are words
+    env "${koi8r[@]}" "$VELDORAN" $arguments </dev/null >/dev/null 2>"$WORK/err" || status=$?
+    [ "$status" = 2 ] || fail "$message: status $status"
+    grep -qaF -- "$(in_koi8r "$message")" "$WORK/err" || fail "not in KOI8-R: $(iconv -f KOI8-R "$WORK/err")"
+done
+printf '#!/bin/sh\nexec "%s" --protocol - >"%s"\n' "$VELDORAN" "$WORK/protocol.txt" >"$WORK/program"
+chmod +x "$WORK/program"
+VELDORAN="$WORK/program" start_program "${koi8r[@]}"
+wait_for "ENTER?"
+for key in 1 2 2 2 1 "" 6; do answer "$key"; done
+status=$(wait_for_exit)
+[ "$status" = 0 ] || fail "exit status $status"
+grep -qaxF -- "$(in_koi8r "Заключение: ЭТО ОГЛУШЕНИЕ")" "$WORK/protocol.txt" ||
+    fail "the block is not in KOI8-R: $(iconv -f KOI8-R "$WORK/protocol.txt")"
+! grep -qaF "Заключение" "$WORK/protocol.txt" || fail "UTF-8 in the block"
+stop_session

@@ -1,6 +1,7 @@
 # The protocol through the real binary: the command line before the screen opens, blocks in a
-# private file, on standard output after the screen is restored, on stderr when the file is
-# full, and a consultation cut off by a signal. Also the mended answer field on the way.
+# private file, on standard output after the screen is restored or, redirected, at once, on
+# stderr when the file is full or the pipe's reader gone, and a consultation cut off by a
+# signal. Also the mended answer field on the way.
 source "$(dirname "$0")/lib.bash"
 
 PROGRAM=$VELDORAN
@@ -12,6 +13,14 @@ grep -q "^Использование: veldoran \[--protocol ФАЙЛ | --protoco
 [ ! -s "$WORK/err" ] || fail "--help wrote to stderr"
 "$PROGRAM" --version >"$WORK/out" || fail "--version: status $?"
 grep -qx "veldoran [0-9.]*" "$WORK/out" || fail "--version: $(cat "$WORK/out")"
+status=0
+"$PROGRAM" --help >/dev/full 2>"$WORK/err" || status=$?
+[ "$status" = 2 ] || fail "--help >/dev/full: status $status"
+grep -qx "veldoran: справка не выведена: нет места на диске" "$WORK/err" || fail "$(cat "$WORK/err")"
+status=0
+"$PROGRAM" --version >&- 2>"$WORK/err" || status=$?
+[ "$status" = 2 ] || fail "--version >&-: status $status"
+grep -qx "veldoran: версия не выведена: стандартный вывод закрыт" "$WORK/err" || fail "$(cat "$WORK/err")"
 for wrong in "--verbose" "extra" "--protocol"; do
     status=0
     "$PROGRAM" $wrong >"$WORK/out" 2>"$WORK/err" || status=$?
@@ -112,3 +121,54 @@ status=$(wait_for_exit)
 [ "$status" = 143 ] || fail "exit status $status, expected 143"
 grep -qx "1. ОТКРЫВАНИЕ ГЛАЗ: введено «3», выбор 3 «В ответ на болевое раздражение», баллы 2" "$WORK/cut.txt" || fail "$(cat "$WORK/cut.txt")"
 grep -qx "Заключение: нет, консультация прервана (работа программы завершена)" "$WORK/cut.txt" || fail "$(cat "$WORK/cut.txt")"
+stop_session
+
+# The time line against the system clock at the same moment, in a zone with minutes in its offset.
+# Standard output to a file, standard input from nowhere: the screen and the keys are on the
+# controlling terminal, and the block is in the file as soon as the verdict shows.
+echo "--- standard output redirected: the screen on the controlling terminal"
+printf '#!/bin/sh\nexec "%s" --protocol - </dev/null >"%s"\n' "$PROGRAM" "$WORK/redirected.txt" >"$WORK/program"
+chmod +x "$WORK/program"
+VELDORAN="$WORK/program"
+before=$(date +%s)
+start_program TZ=NPT-5:45
+consciousness_sopor
+wait_for "5- Выход в MS DOS"
+grep -qx "Заключение: ЭТО СОПОР" "$WORK/redirected.txt" || fail "the block waits for the end: $(cat "$WORK/redirected.txt")"
+answer 6
+status=$(wait_for_exit)
+after=$(date +%s)
+[ "$status" = 0 ] || fail "exit status $status"
+expect_terminal_restored
+[ "$(grep -c "^Дата и время: " "$WORK/redirected.txt")" = 1 ] || fail "$(cat "$WORK/redirected.txt")"
+time_line=$(grep "^Дата и время: " "$WORK/redirected.txt")
+matched=0
+for ((moment = before; moment <= after; moment++)); do
+    [ "$time_line" = "$(TZ=NPT-5:45 date -d "@$moment" '+Дата и время: %d.%m.%Y %H:%M:%S %:z')" ] && matched=1
+done
+[ "$matched" = 1 ] || fail "$time_line is not the system's time between $(date -d "@$before") and $(date -d "@$after")"
+stop_session
+
+echo "--- standard output to a pipe nobody reads any more"
+printf '#!/bin/bash\n"%s" --protocol - | true\nexit "${PIPESTATUS[0]}"\n' "$PROGRAM" >"$WORK/program"
+CAPTURE_STDERR=1 start_program
+consciousness_sopor
+wait_for "5- Выход в MS DOS"
+answer 6
+status=$(wait_for_exit)
+[ "$status" = 3 ] || fail "exit status $status, expected 3"
+grep -qx "Заключение: ЭТО СОПОР" "$WORK/stderr" || fail "the lost block is not on stderr: $(cat "$WORK/stderr")"
+grep -qx "veldoran: на стандартный вывод не записано блоков: 1 (из канала больше никто не читает); они выведены выше" "$WORK/stderr" || fail "$(cat "$WORK/stderr")"
+stop_session
+
+echo "--- no controlling terminal"
+for case in "-|программе нужен терминал: " \
+    "/dev/tty|не удаётся открыть файл протокола «/dev/tty»: у программы нет управляющего терминала"; do
+    IFS='|' read -r target message <<<"$case"
+    status=0
+    setsid -w "$PROGRAM" --protocol "$target" </dev/null >"$WORK/out" 2>"$WORK/err" || status=$?
+    [ "$status" = 2 ] || fail "--protocol $target: status $status"
+    [ "$(wc -l <"$WORK/err")" = 1 ] || fail "--protocol $target: $(cat "$WORK/err")"
+    grep -qF "veldoran: $message" "$WORK/err" || fail "--protocol $target: $(cat "$WORK/err")"
+    [ ! -s "$WORK/out" ] || fail "--protocol $target wrote to stdout"
+done

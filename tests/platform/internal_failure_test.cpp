@@ -16,7 +16,7 @@ TEST(InternalFailure, AnUncaughtExceptionEndsWithTheMessageAndStatus) {
     EXPECT_EXIT(
         {
             std::setlocale(LC_ALL, "C.UTF-8");
-            end_internal_failures_with(70, L"внутренняя ошибка");
+            end_internal_failures_with(70, "внутренняя ошибка");
             std::thread([] { throw std::runtime_error("no room"); }).join();
         },
         ::testing::ExitedWithCode(70), "^veldoran: внутренняя ошибка: no room\n$");

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/locale_setup.hpp"
 #include "platform/protocol/command_line.hpp"
 
 namespace veldoran {
@@ -45,13 +47,13 @@ class ProtocolFileTest : public ::testing::Test {
         text << in.rdbuf();
         return text.str();
     }
-    static ProtocolOutput opened(const fs::path& path) {
-        auto result = ProtocolOutput::open(path.string());
+    static ProtocolOutput opened(const fs::path& path, ProtocolOutput::Writer writer = write_all) {
+        auto result = ProtocolOutput::open_file(path.string(), std::move(writer));
         if (auto* problem = std::get_if<std::string>(&result)) ADD_FAILURE() << *problem;
         return std::move(std::get<ProtocolOutput>(result));
     }
     static std::string problem_opening(const fs::path& path) {
-        auto result = ProtocolOutput::open(path.string());
+        auto result = ProtocolOutput::open_file(path.string());
         const auto* problem = std::get_if<std::string>(&result);
         return problem ? *problem : "(opened)";
     }
@@ -151,14 +153,97 @@ TEST_F(ProtocolFileTest, ABlockForARemovedFileIsKept) {
         << stderr_text;
 }
 
-TEST(ProtocolStandardOutput, BlocksWaitForTheEnd) {
+// A full disk with a few bytes left: the first write goes through in part, the rest fails.
+ProtocolOutput::Writer torn_once(std::size_t fits) {
+    return [fits, torn = false](int fd, std::string_view bytes) mutable {
+        if (torn) return write_all(fd, bytes);
+        torn = true;
+        EXPECT_GT(bytes.size(), fits);
+        EXPECT_EQ(::write(fd, bytes.data(), fits), static_cast<ssize_t>(fits));
+        return ENOSPC;
+    };
+}
+
+TEST_F(ProtocolFileTest, ABlockThatDoesNotFitWholeLeavesNoFragment) {
     const CtypeLocale utf8("C.UTF-8");
-    auto result = ProtocolOutput::open("-");
-    ProtocolOutput& output = std::get<ProtocolOutput>(result);
+    const fs::path path = dir_ / "protocol.txt";
+    std::ofstream(path) << "Блок 1\n\n";
+    ProtocolOutput output = opened(path, torn_once(5));
+    output.deliver("Блок 2\n\n");
+    EXPECT_EQ(contents(path), "Блок 1\n\n") << "cut back to its size before the write";
+    output.deliver("Блок 3\n\n");
+    EXPECT_EQ(contents(path), "Блок 1\n\nБлок 3\n\n");
+    bool written = true;
+    const std::string stderr_text = captured(STDERR_FILENO, [&] { written = output.finish(); });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(stderr_text.find("Блок 2\n\nveldoran: "), 0u) << stderr_text;
+    EXPECT_NE(stderr_text.find("не записано блоков: 1 (нет места на диске)"), std::string::npos)
+        << stderr_text;
+}
+
+TEST_F(ProtocolFileTest, ABlockStartsOnALineOfItsOwn) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"an empty file", "", "Блок\n\n"},
+        {"a file ending with a line end", "Блок 1\n\n", "Блок 1\n\nБлок\n\n"},
+        {"a note without one", "заметка врача", "заметка врача\nБлок\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_ / "protocol.txt";
+        std::ofstream(path) << c.before;
+        opened(path).deliver("Блок\n\n");
+        EXPECT_EQ(contents(path), c.after);
+    }
+}
+
+TEST(ProtocolStandardOutput, ATerminalGetsTheBlocksAtTheEnd) {
+    const CtypeLocale utf8("C.UTF-8");
+    ProtocolOutput output = ProtocolOutput::at_end();
     const std::string early = captured(STDOUT_FILENO, [&] { output.deliver("Блок\n\n"); });
     EXPECT_EQ(early, "");
     const std::string late = captured(STDOUT_FILENO, [&] { EXPECT_TRUE(output.finish()); });
     EXPECT_EQ(late, "Блок\n\n");
+}
+
+// A redirected standard output (a file, `| tee`) gets each block when it is delivered.
+TEST(ProtocolStandardOutput, ARedirectedOneGetsEachBlockAtOnce) {
+    const CtypeLocale utf8("C.UTF-8");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    auto result = ProtocolOutput::stream(fds[1]);
+    ::close(fds[1]);
+    ProtocolOutput& output = std::get<ProtocolOutput>(result);
+    output.deliver("Блок\n\n");
+    char received[64] = {};
+    EXPECT_EQ(::read(fds[0], received, sizeof received), 10);
+    EXPECT_STREQ(received, "Блок\n\n");
+    ::close(fds[0]);
+}
+
+// The pipe's reader has gone (`| head -1`): the write fails with EPIPE, the program lives on
+// (no SIGPIPE, even with its default action), and the block ends up on stderr.
+TEST(ProtocolStandardOutput, AGoneReaderIsAFailedWrite) {
+    const CtypeLocale utf8("C.UTF-8");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    auto result = ProtocolOutput::stream(fds[1]);
+    ::close(fds[1]);
+    ::close(fds[0]);
+    ProtocolOutput& output = std::get<ProtocolOutput>(result);
+    const auto default_action = std::signal(SIGPIPE, SIG_DFL);
+    output.deliver("Блок 1\n\n");
+    std::signal(SIGPIPE, default_action);
+    bool written = true;
+    const std::string stderr_text = captured(STDERR_FILENO, [&] { written = output.finish(); });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(stderr_text,
+              "Блок 1\n\nveldoran: на стандартный вывод не записано блоков: 1 (из канала больше "
+              "никто не читает); они выведены выше\n");
 }
 
 TEST(ProtocolArguments, OptionsAndTheirMistakes) {
@@ -192,6 +277,44 @@ TEST(ProtocolArguments, OptionsAndTheirMistakes) {
         EXPECT_EQ(parsed.action, c.action);
         EXPECT_EQ(parsed.protocol, c.protocol);
         EXPECT_EQ(parsed.problem.empty(), c.action != Action::usage_error);
+    }
+}
+
+// --help and --version with standard output full (>/dev/full) or closed (>&-): status 2 and why.
+TEST(CommandLineText, TextThatCannotBeWrittenIsAFailure) {
+    const CtypeLocale utf8("C.UTF-8");
+    struct Case {
+        const char* option;
+        bool closed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--help", false, "veldoran: справка не выведена: нет места на диске\n"},
+        {"--version", false, "veldoran: версия не выведена: нет места на диске\n"},
+        {"--help", true, "veldoran: справка не выведена: стандартный вывод закрыт\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + (c.closed ? " >&-" : " >/dev/full"));
+        std::string program = "veldoran";
+        std::string option = c.option;
+        char* argv[] = {program.data(), option.data(), nullptr};
+        std::optional<int> status;
+        const std::string stderr_text = captured(STDERR_FILENO, [&] {
+            const int saved = ::dup(STDOUT_FILENO);
+            const int full = ::open("/dev/full", O_WRONLY);
+            if (c.closed) {
+                ::close(STDOUT_FILENO);
+            } else {
+                ::dup2(full, STDOUT_FILENO);
+            }
+            CommandLine command_line;
+            status = command_line.start(2, argv);
+            ::dup2(saved, STDOUT_FILENO);
+            ::close(saved);
+            ::close(full);
+        });
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(stderr_text, c.message);
     }
 }
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/terminal/terminfo.hpp"
-#include "platform/terminal/tty.hpp"
+#include "platform/write_all.hpp"
 
 namespace veldoran {
 namespace {
@@ -86,7 +86,7 @@ TEST(WriteAll, WaitsForRoomWhenTheDescriptorDoesNotBlock) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    EXPECT_TRUE(write_all(fds[1], bytes));
+    EXPECT_EQ(write_all(fds[1], bytes), 0);
     close(fds[1]);
     reader.join();
     close(fds[0]);

@@ -67,7 +67,7 @@ bool has_line(const std::string& block, const std::string& line) {
 TEST(ConsultationProtocol, ConsciousnessScaleBlockInFull) {
     const ProtocolRun run('2', {"2", "7", "2", "1.4"});
     EXPECT_EQ(run.only_block(),
-              "Дата и время: 23.12.2026 02:40:05\n"
+              "Дата и время: 23.12.2026 02:40:05 +00:00\n"
               "Программа: " +
                   program_identity() +
                   "\n"

@@ -12,7 +12,7 @@ namespace {
 
 struct FixedClock : Clock {
     LocalDateTime now() override { return at; }
-    LocalDateTime at{2026, 3, 7, 4, 5, 9};
+    LocalDateTime at{2026, 3, 7, 4, 5, 9, -210};
 };
 
 struct CollectingSink : ProtocolSink {
@@ -34,7 +34,7 @@ AnsweredQuestion eye_opening(std::string typed, int choice) {
 
 TEST(ProtocolBlock, HoldsTimeProgramTitleAnswersTotalRuleAndVerdict) {
     ConsultationRecord record;
-    record.started = {2026, 12, 23, 9, 4, 0};
+    record.started = {2026, 12, 23, 9, 4, 0, 180};
     record.title = "ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ";
     record.answers = {eye_opening(" 2", 2), eye_opening("2.4x", 2)};
     record.answers[1].number = 2;
@@ -42,7 +42,7 @@ TEST(ProtocolBlock, HoldsTimeProgramTitleAnswersTotalRuleAndVerdict) {
     record.rule = "от 13 до 14 баллов";
     record.verdict = "ЭТО ОГЛУШЕНИЕ";
     EXPECT_EQ(format_block(record),
-              "Дата и время: 23.12.2026 09:04:00\n"
+              "Дата и время: 23.12.2026 09:04:00 +03:00\n"
               "Программа: " +
                   program_identity() +
                   "\n"
@@ -101,7 +101,8 @@ TEST_F(RecorderTest, ACompletedConsultationGoesOutOnceWhenItsVerdictIsShown) {
     EXPECT_TRUE(sink_.blocks.empty());
     recorder_.completed({{"", 13}}, "от 13 до 14 баллов", "ЭТО ОГЛУШЕНИЕ");
     ASSERT_EQ(sink_.blocks.size(), 1u);
-    EXPECT_NE(sink_.blocks[0].find("Дата и время: 07.03.2026 04:05:09\n"), std::string::npos);
+    EXPECT_NE(sink_.blocks[0].find("Дата и время: 07.03.2026 04:05:09 -03:30\n"),
+              std::string::npos);
     recorder_.program_ended();
     EXPECT_EQ(sink_.blocks.size(), 1u) << "nothing is pending after a verdict";
 }

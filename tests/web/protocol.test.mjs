@@ -12,8 +12,9 @@ const TO_VERDICT = '1\r2\r2\r2\r1\r';
 
 // The page with its clipboard watched: each text written is recorded; `refuse` makes the
 // clipboard reject, as on pages where it is not allowed.
-async function openWatched(browser, { refuse }) {
+async function openWatched(browser, { refuse, zone }) {
   const page = await browser.newPage();
+  if (zone) await page.emulateTimezone(zone);
   await page.emulate({ viewport: PHONE_LANDSCAPE, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
   await page.evaluateOnNewDocument((refused) => {
     window.clipboardWrites = [];
@@ -28,11 +29,34 @@ async function openWatched(browser, { refuse }) {
   return page;
 }
 
+// The block's time line as the page's own clock gives it at `ms`, in the page's time zone.
+const timeLineAt = (page, ms) =>
+  page.evaluate((at) => {
+    const date = new Date(at);
+    const two = (n) => String(n).padStart(2, '0');
+    const offset = -date.getTimezoneOffset();
+    const magnitude = Math.abs(offset);
+    const zone = `${offset < 0 ? '-' : '+'}${two(Math.floor(magnitude / 60))}:${two(magnitude % 60)}`;
+    return (
+      `Дата и время: ${two(date.getDate())}.${two(date.getMonth() + 1)}.${date.getFullYear()} ` +
+      `${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())} ${zone}`
+    );
+  }, ms);
+
+// The time lines the page's clock gave between two of its readings, a second apart.
+async function timeLinesBetween(page, first, last) {
+  const lines = [];
+  for (let ms = Math.floor(first / 1000) * 1000; ms <= last; ms += 1000) {
+    lines.push(await timeLineAt(page, ms));
+  }
+  return lines;
+}
+
 const copyButton = async (page) => (await page.$$('xpath/.//button[text()="Копировать протокол"]'))[0];
 
 function assertIsTheBlock(block) {
   const lines = block.split('\n');
-  assert.match(lines[0], /^Дата и время: \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$/);
+  assert.match(lines[0], /^Дата и время: \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d [+-]\d\d:\d\d$/);
   assert.match(lines[1], /^Программа: veldoran \d+\.\d+\.\d+$/);
   assert.match(lines[2], /^Консультация: /);
   assert.equal(lines.filter((line) => /^[123]\. .*: введено «[0-9]»/.test(line)).length, 3, block);
@@ -52,9 +76,12 @@ describe('the protocol on a phone', () => {
   });
 
   it('offers the block after the verdict and copies it to the clipboard', async () => {
-    const page = await openWatched(browser, { refuse: false });
+    // A zone with minutes in its offset, so that the offset is seen to come from the zone.
+    const page = await openWatched(browser, { refuse: false, zone: 'Asia/Kathmandu' });
     assert.equal(await (await copyButton(page)).isVisible(), false, 'no button before a verdict');
+    const before = await page.evaluate(() => Date.now());
     await tapKeys(page, TO_VERDICT);
+    const after = await page.evaluate(() => Date.now());
     const button = await copyButton(page);
     assert.ok(await button.isVisible());
     await button.tap();
@@ -62,6 +89,9 @@ describe('the protocol on a phone', () => {
     const writes = await page.evaluate(() => window.clipboardWrites);
     assert.equal(writes.length, 1);
     assertIsTheBlock(writes[0]);
+    const expected = await timeLinesBetween(page, before, after);
+    assert.ok(expected[0].endsWith(' +05:45'), expected[0]);
+    assert.ok(expected.includes(writes[0].split('\n')[0]), `${writes[0]} at ${expected.join(', ')}`);
     assert.equal(await page.$eval('dialog.protocol', (dialog) => dialog.open), false);
     await page.close();
   });

@@ -1,10 +1,11 @@
 #include "platform/protocol/command_line.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <vector>
 
+#include "platform/locale_setup.hpp"
 #include "protocol/block.hpp"
 
 namespace veldoran {
@@ -18,10 +19,37 @@ Arguments wrong(std::string problem) {
     return {Arguments::Action::usage_error, std::nullopt, std::move(problem)};
 }
 
-void print(std::FILE* stream, const std::string& utf8) {
-    const std::string text = in_locale_encoding(utf8);
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+// 0, or the errno of a failed write.
+int print(int fd, const std::string& utf8) {
+    return write_all(fd, in_locale_encoding(utf8));
+}
+
+// --help and --version: text that cannot be written (a full disk, a closed standard output) is
+// a failure, as in other command-line programs.
+int print_text(const std::string& utf8, const std::string& what) {
+    const int error = print(STDOUT_FILENO, utf8);
+    if (error == 0) return 0;
+    report(what + " не выведена: " + output_problem(error));
+    return kWrongUsage;
+}
+
+// The screen and the keys on the controlling terminal, as full-screen programs that print a
+// result do, when standard output takes the protocol. Without a controlling terminal nothing
+// moves, and the program says that it needs a terminal.
+void use_controlling_terminal() {
+    const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+    if (terminal < 0) return;
+    ::dup2(terminal, STDIN_FILENO);
+    ::dup2(terminal, STDOUT_FILENO);
+    if (terminal > STDERR_FILENO) ::close(terminal);
+}
+
+std::variant<ProtocolOutput, std::string> open_output(const std::string& target) {
+    if (target != "-") return ProtocolOutput::open_file(target);
+    if (::isatty(STDOUT_FILENO) != 0) return ProtocolOutput::at_end();
+    auto output = ProtocolOutput::stream(STDOUT_FILENO);
+    if (std::holds_alternative<ProtocolOutput>(output)) use_controlling_terminal();
+    return output;
 }
 
 }  // namespace
@@ -70,22 +98,20 @@ std::optional<int> CommandLine::start(int argc, char** argv) {
     const Arguments parsed = parse_arguments(arguments);
     switch (parsed.action) {
         case Arguments::Action::help:
-            print(stdout, usage_text());
-            return 0;
+            return print_text(usage_text(), "справка");
         case Arguments::Action::version:
-            print(stdout, program_identity() + "\n");
-            return 0;
+            return print_text(program_identity() + "\n", "версия");
         case Arguments::Action::usage_error:
-            print(stderr, "veldoran: " + parsed.problem + "\n" + usage_text());
+            report(parsed.problem);
+            print(STDERR_FILENO, usage_text());
             return kWrongUsage;
         case Arguments::Action::run:
             break;
     }
     if (!parsed.protocol) return std::nullopt;
-    auto opened = ProtocolOutput::open(*parsed.protocol);
+    auto opened = open_output(*parsed.protocol);
     if (auto* problem = std::get_if<std::string>(&opened)) {
-        print(stderr, "veldoran: не удаётся открыть файл протокола «" + *parsed.protocol +
-                          "»: " + *problem + "\n");
+        report("не удаётся открыть файл протокола «" + *parsed.protocol + "»: " + *problem);
         return kWrongUsage;
     }
     output_.emplace(std::move(std::get<ProtocolOutput>(opened)));

@@ -1,6 +1,6 @@
 #pragma once
-// The machine's local date and time for the protocol; the page's build uses it too (emscripten
-// takes the time zone from the browser).
+// The machine's local date and time, with its offset from UTC, for the protocol; the page's
+// build uses it too (emscripten takes the time zone from the browser).
 
 #include "protocol/ports.hpp"
 

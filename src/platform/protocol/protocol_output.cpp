@@ -1,15 +1,14 @@
 #include "platform/protocol/protocol_output.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cwchar>
+#include <ctime>
 
-#include "console/cp866.hpp"
+#include "platform/locale_setup.hpp"
 
 namespace veldoran {
 namespace {
@@ -17,100 +16,187 @@ namespace {
 // Medical data: readable by its owner only.
 constexpr mode_t kProtocolMode = 0600;
 
-// Writes all of `text` to `fd`, retrying only what a signal interrupted; an errno on failure.
-std::optional<int> write_once(int fd, const std::string& text) {
-    for (;;) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written == static_cast<ssize_t>(text.size())) return std::nullopt;
-        if (written < 0 && errno == EINTR) continue;
-        return written < 0 ? errno : ENOSPC;  // a short write to a file means the disk filled
-    }
-}
+// How long another holder of the file's lock is waited for before the block goes in anyway.
+constexpr int kLockAttempts = 200;
+constexpr long kLockPauseNs = 10'000'000;
 
-void write_all(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        done += static_cast<std::size_t>(written);
+// Other runs append to the same file: the look at its last byte, the write and the cut after a
+// failure happen one block at a time. A lock held elsewhere for long is not waited for forever.
+class FileLock {
+  public:
+    explicit FileLock(int fd) : fd_(fd) {
+        for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                locked_ = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            const timespec pause{0, kLockPauseNs};
+            ::nanosleep(&pause, nullptr);
+        }
     }
-}
+    ~FileLock() {
+        if (locked_) ::flock(fd_, LOCK_UN);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
 
-// A terminal would mix the text into the screen; a pipe or socket could block the program or
-// end it with SIGPIPE. Files and devices such as /dev/null are fine.
+  private:
+    int fd_;
+    bool locked_ = false;
+};
+
+// A terminal would mix the text into the screen; a pipe or socket could block the program.
+// Files and devices such as /dev/null are fine.
 std::optional<std::string> unsuitable(int fd) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return protocol_file_problem(errno);
+    if (::fstat(fd, &status) != 0) return output_problem(errno);
     if (::isatty(fd) != 0)
         return "это терминал; чтобы увидеть протокол на экране, задайте --protocol -";
     if (!S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode)) return "это не обычный файл";
     return std::nullopt;
 }
 
+bool same_device(const std::string& name, const char* device) {
+    struct stat named {};
+    struct stat known {};
+    return ::stat(name.c_str(), &named) == 0 && ::stat(device, &known) == 0 &&
+           S_ISCHR(named.st_mode) && named.st_rdev == known.st_rdev;
+}
+
+// ENXIO says little by itself: a FIFO nobody reads, or /dev/tty without a controlling terminal.
+std::string no_device_problem(const std::string& name) {
+    struct stat named {};
+    if (::stat(name.c_str(), &named) == 0 && S_ISFIFO(named.st_mode))
+        return "это канал, из которого никто не читает";
+    if (same_device(name, "/dev/tty")) return "у программы нет управляющего терминала";
+    return output_problem(ENXIO);
+}
+
+// A second descriptor of the same file that can read it (the first one only writes), or -1.
+int reader_of(int fd) {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
 }  // namespace
 
-std::variant<ProtocolOutput, std::string> ProtocolOutput::open(const std::string& target) {
-    if (target == "-") return ProtocolOutput(-1, "стандартный вывод");
+ProtocolOutput::ProtocolOutput(Kind kind, int fd, std::string where, Writer writer)
+    : kind_(kind), fd_(fd), where_(std::move(where)), writer_(std::move(writer)) {
+    struct stat status {};
+    if (kind_ != Kind::at_end && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
+        reader_ = reader_of(fd_);
+    }
+}
+
+std::variant<ProtocolOutput, std::string> ProtocolOutput::open_file(const std::string& name,
+                                                                    Writer writer) {
     // O_NONBLOCK only for the open itself: a FIFO without a reader must not hang the start.
     const int fd =
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
                kProtocolMode);
-    if (fd < 0) return protocol_file_problem(errno);
+    if (fd < 0) return errno == ENXIO ? no_device_problem(name) : output_problem(errno);
     if (const auto problem = unsuitable(fd)) {
         ::close(fd);
         return *problem;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return ProtocolOutput(fd, target);
+    return ProtocolOutput(Kind::file, fd, "в файл протокола «" + name + "»", std::move(writer));
+}
+
+ProtocolOutput ProtocolOutput::at_end() {
+    return ProtocolOutput(Kind::at_end, STDOUT_FILENO, "на стандартный вывод", write_all);
+}
+
+std::variant<ProtocolOutput, std::string> ProtocolOutput::stream(int fd, Writer writer) {
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (copy < 0) return output_problem(errno);
+    return ProtocolOutput(Kind::stream, copy, "на стандартный вывод", std::move(writer));
 }
 
 ProtocolOutput::ProtocolOutput(ProtocolOutput&& other) noexcept
-    : fd_(other.fd_),
-      name_(std::move(other.name_)),
-      kept_(std::move(other.kept_)),
+    : kind_(other.kind_),
+      fd_(other.fd_),
+      reader_(other.reader_),
+      where_(std::move(other.where_)),
+      writer_(std::move(other.writer_)),
+      waiting_(std::move(other.waiting_)),
+      lost_(std::move(other.lost_)),
       first_problem_(std::move(other.first_problem_)) {
     other.fd_ = -1;
+    other.reader_ = -1;
 }
 
 ProtocolOutput::~ProtocolOutput() {
-    if (fd_ >= 0) ::close(fd_);
+    if (kind_ != Kind::at_end && fd_ >= 0) ::close(fd_);
+    if (reader_ >= 0) ::close(reader_);
 }
 
 void ProtocolOutput::deliver(const std::string& block) {
-    if (fd_ < 0) {
-        kept_.push_back(block);
+    if (kind_ == Kind::at_end) {
+        waiting_.push_back(block);
         return;
     }
-    std::optional<std::string> problem;
-    struct stat status {};
-    // Writing to a file that was removed would succeed into nowhere.
-    if (::fstat(fd_, &status) == 0 && status.st_nlink == 0) {
-        problem = "файл удалён";
-    } else if (const auto error = write_once(fd_, block)) {
-        problem = protocol_file_problem(*error);
-    }
-    if (!problem) return;
+    if (auto problem = append(block)) lose(block, std::move(*problem));
+}
+
+void ProtocolOutput::lose(const std::string& block, std::string problem) {
     if (!first_problem_) first_problem_ = std::move(problem);
-    kept_.push_back(block);
+    lost_.push_back(block);
+}
+
+// The file keeps the record's own UTF-8; standard output is read in the user's locale.
+std::optional<std::string> ProtocolOutput::append(const std::string& block) {
+    const std::string text = kind_ == Kind::file ? block : in_locale_encoding(block);
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) return output_problem(errno);
+    if (!S_ISREG(status.st_mode)) {
+        if (const int error = writer_(fd_, text)) return output_problem(error);
+        return std::nullopt;
+    }
+    // Writing to a file that was removed would succeed into nowhere.
+    if (status.st_nlink == 0) return "файл удалён";
+    return append_to_file(text);
+}
+
+// A block stands in the file whole or not at all: after a short or failed write (a full disk,
+// a size limit) the file is cut back to where it ended before.
+std::optional<std::string> ProtocolOutput::append_to_file(const std::string& text) {
+    const FileLock lock(fd_);
+    const off_t size = ::lseek(fd_, 0, SEEK_END);
+    if (size < 0) return output_problem(errno);
+    // A note typed into the file may lack its line end: the block starts on a line of its own.
+    const std::string separated = ends_with_line_end(size) ? text : "\n" + text;
+    const int error = writer_(fd_, separated);
+    if (error == 0) return std::nullopt;
+    if (::ftruncate(fd_, size) == 0) ::lseek(fd_, size, SEEK_SET);
+    return output_problem(error);
+}
+
+// An empty file, or one that cannot be read, needs no line end first.
+bool ProtocolOutput::ends_with_line_end(off_t size) const {
+    char last = '\n';
+    if (size > 0 && reader_ >= 0) (void)!::pread(reader_, &last, 1, size - 1);
+    return last == '\n';
 }
 
 bool ProtocolOutput::finish() {
-    if (fd_ < 0) {
-        for (const std::string& block : kept_) write_all(STDOUT_FILENO, in_locale_encoding(block));
-        return true;
+    for (const std::string& block : waiting_) {
+        if (const int error = writer_(fd_, in_locale_encoding(block))) {
+            lose(block, output_problem(error));
+        }
     }
-    if (kept_.empty()) return true;
-    for (const std::string& block : kept_) write_all(STDERR_FILENO, in_locale_encoding(block));
-    const std::string line = "veldoran: в файл протокола «" + name_ +
-                             "» не записано блоков: " + std::to_string(kept_.size()) + " (" +
-                             first_problem_.value_or(protocol_file_problem(EIO)) +
-                             "); они выведены выше\n";
+    waiting_.clear();
+    if (lost_.empty()) return true;
+    for (const std::string& block : lost_) write_all(STDERR_FILENO, in_locale_encoding(block));
+    const std::string line =
+        "veldoran: " + where_ + " не записано блоков: " + std::to_string(lost_.size()) + " (" +
+        first_problem_.value_or(output_problem(EIO)) + "); они выведены выше\n";
     write_all(STDERR_FILENO, in_locale_encoding(line));
     return false;
 }
 
-std::string protocol_file_problem(int error) {
+std::string output_problem(int error) {
     switch (error) {
         case ENOENT:
             return "нет такого каталога";
@@ -128,31 +214,21 @@ std::string protocol_file_problem(int error) {
         case ENOSPC:
         case EDQUOT:
             return "нет места на диске";
+        case EFBIG:
+            return "файл превысил допустимый размер";
         case ENAMETOOLONG:
             return "слишком длинное имя";
         case ENXIO:
-            return "это канал, из которого никто не читает";
+            return "устройство недоступно";
+        case EPIPE:
+            return "из канала больше никто не читает";
+        case EBADF:
+            return "стандартный вывод закрыт";
         case EIO:
             return "ошибка ввода-вывода";
         default:
             return "системная ошибка " + std::to_string(error);
     }
-}
-
-std::string in_locale_encoding(const std::string& utf8) {
-    std::string out;
-    std::mbstate_t state{};
-    char bytes[MB_LEN_MAX];
-    for (const char32_t ch : decode_utf8(utf8)) {
-        const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state);
-        if (length == static_cast<std::size_t>(-1)) {
-            state = {};
-            out += '?';
-        } else {
-            out.append(bytes, length);
-        }
-    }
-    return out;
 }
 
 }  // namespace veldoran

@@ -1,45 +1,67 @@
 #pragma once
-// Where this machine puts the protocol: a file opened at start, or standard output at the end.
+// Where this machine puts the protocol: a file opened at start, or standard output.
 
+#include <sys/types.h>
+
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "platform/write_all.hpp"
 #include "protocol/ports.hpp"
 
 namespace veldoran {
 
 class ProtocolOutput : public ProtocolSink {
   public:
-    // "-" keeps the blocks for standard output; anything else is a file, created 0600, opened
-    // for appending without following a symbolic link. Fails with a Russian reason.
-    static std::variant<ProtocolOutput, std::string> open(const std::string& target);
+    // Writes bytes to a descriptor, returning 0 or an errno: write_all, or a test's stand-in.
+    using Writer = std::function<int(int fd, std::string_view bytes)>;
+
+    // A file, created 0600, opened for appending without following a symbolic link. Fails with
+    // a Russian reason.
+    static std::variant<ProtocolOutput, std::string> open_file(const std::string& name,
+                                                               Writer writer = write_all);
+    // Standard output as a terminal: the blocks wait until the screen is restored.
+    static ProtocolOutput at_end();
+    // Standard output as a file or a pipe, `fd` copied: each block when its consultation ends.
+    static std::variant<ProtocolOutput, std::string> stream(int fd, Writer writer = write_all);
 
     ProtocolOutput(ProtocolOutput&& other) noexcept;
     ProtocolOutput& operator=(ProtocolOutput&&) = delete;
     ~ProtocolOutput() override;
 
-    // One write per block; a block that does not go out whole is kept for `finish`.
+    // A block goes out whole, on a line of its own, or not at all; one that does not is kept
+    // for `finish`.
     void deliver(const std::string& block) override;
 
-    // Once the terminal is restored: standard output gets its blocks, standard error the blocks
-    // that could not be written and one line saying so. False if anything was lost that way.
+    // Once the terminal is restored: standard output gets its waiting blocks, standard error
+    // the blocks that could not be written and one line saying so. False if anything was lost.
     bool finish();
 
   private:
-    explicit ProtocolOutput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    enum class Kind { file, stream, at_end };
 
-    int fd_ = -1;  // -1: standard output at the end
-    std::string name_;
-    std::vector<std::string> kept_;             // for standard output, or not written
+    ProtocolOutput(Kind kind, int fd, std::string where, Writer writer);
+
+    std::optional<std::string> append(const std::string& block);
+    std::optional<std::string> append_to_file(const std::string& text);
+    bool ends_with_line_end(off_t size) const;
+    void lose(const std::string& block, std::string problem);
+
+    Kind kind_;
+    int fd_;           // owned, except standard output itself for `at_end`
+    int reader_ = -1;  // the file for reading its last byte, where it can be read
+    std::string where_;  // "в файл протокола «card.txt»", for the message about lost blocks
+    Writer writer_;
+    std::vector<std::string> waiting_;          // for standard output at the end
+    std::vector<std::string> lost_;             // not written, for standard error
     std::optional<std::string> first_problem_;  // why the first lost block was lost
 };
 
-// The Russian reason for an errno value in a message about the protocol file.
-std::string protocol_file_problem(int error);
-
-// UTF-8 text in the locale's encoding, characters it lacks as "?", for a terminal's streams.
-std::string in_locale_encoding(const std::string& utf8);
+// The Russian reason for an errno value in a message about output that failed.
+std::string output_problem(int error);
 
 }  // namespace veldoran

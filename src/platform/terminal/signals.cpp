@@ -7,11 +7,12 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <vector>
+
+#include "platform/locale_setup.hpp"
 
 namespace veldoran {
 namespace {
@@ -211,7 +212,7 @@ void disarm_emergency_restore() {
 namespace {
 
 int g_failure_status = 0;
-std::wstring g_failure_message;
+std::string g_failure_message;
 
 const char* what_failed() {
     try {
@@ -227,13 +228,13 @@ const char* what_failed() {
 
 [[noreturn]] void end_by_internal_failure() {
     restore_now();
-    std::fprintf(stderr, "veldoran: %ls: %s\n", g_failure_message.c_str(), what_failed());
+    report(g_failure_message + ": " + what_failed());
     std::_Exit(g_failure_status);
 }
 
 }  // namespace
 
-void end_internal_failures_with(int status, std::wstring_view message) {
+void end_internal_failures_with(int status, std::string_view message) {
     g_failure_status = status;
     g_failure_message = message;
     std::set_terminate(end_by_internal_failure);

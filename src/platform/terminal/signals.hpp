@@ -52,8 +52,8 @@ void set_emergency_restore(int input, int output, const std::string& bytes, cons
 void disarm_emergency_restore();
 
 // A failure with no way back (an exception no one catches, in any thread, memory that cannot
-// be had where nothing can catch it) restores the terminal, writes "veldoran: `message`: what
-// failed" to stderr in the locale's encoding and ends the program with `status`.
-void end_internal_failures_with(int status, std::wstring_view message);
+// be had where nothing can catch it) restores the terminal, reports "`message`: what failed"
+// (UTF-8) on stderr and ends the program with `status`.
+void end_internal_failures_with(int status, std::string_view message);
 
 }  // namespace veldoran

@@ -7,12 +7,11 @@
 #include <unistd.h>
 
 #include <array>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <cwchar>
 #include <string>
 
+#include "platform/locale_setup.hpp"
 #include "platform/terminal/terminfo.hpp"
 #include "platform/terminal/tty.hpp"
 
@@ -54,12 +53,7 @@ char ascii_stand_in(char32_t ch) {
 
 // A glyph in the locale's own encoding, which is the terminal's: UTF-8, KOI8-R ...
 std::string glyph_in_locale(char32_t ch) {
-    if (ch < 0x80) return std::string(1, static_cast<char>(ch));  // the same in every one
-    std::array<char, MB_LEN_MAX> bytes{};
-    std::mbstate_t state{};
-    const std::size_t length = std::wcrtomb(bytes.data(), static_cast<wchar_t>(ch), &state);
-    if (length == static_cast<std::size_t>(-1)) return std::string(1, ascii_stand_in(ch));
-    return std::string(bytes.data(), length);
+    return in_locale_encoding(ch, ascii_stand_in(ch));
 }
 
 bool locale_is_utf8() {

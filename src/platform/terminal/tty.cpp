@@ -8,25 +8,6 @@
 
 namespace veldoran {
 
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t wrote = write(fd, bytes.data(), bytes.size());
-        if (wrote > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(wrote));
-            continue;
-        }
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd room{fd, POLLOUT, 0};
-            if (poll(&room, 1, -1) < 0 && errno != EINTR) return false;
-            if ((room.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
 ReadResult read_available(int fd, std::string& into, std::size_t limit) {
     std::array<char, 4096> chunk{};
     ReadResult result = ReadResult::nothing;

@@ -1,16 +1,11 @@
 #pragma once
-// Bytes to and from the terminal, and its modes.
+// Bytes from the terminal, and its modes.
 
 #include <termios.h>
 
 #include <string>
-#include <string_view>
 
 namespace veldoran {
-
-// Writes every byte, waiting for room when the descriptor does not block (another program
-// may have left the terminal so) or the reader is slow. False only when the terminal is gone.
-bool write_all(int fd, std::string_view bytes);
 
 enum class ReadResult { got_bytes, nothing, gone };
 
