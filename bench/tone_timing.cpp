@@ -20,8 +20,7 @@ constexpr Tone kChime[] = {{554, 10}, {831, 8}, {25000, 8}};
 constexpr int kChimesInOneRun = 4;
 
 struct Measured {
-    double pitch_hz;
-    std::int64_t end_unit;
+    ScheduledTone tone;
     Clock::time_point started;
     Clock::time_point ended;
 };
@@ -30,24 +29,17 @@ struct Measured {
 class TimedSilentSink : public ToneSink {
   public:
     void begin_run() override {
-        silent_.begin_run();
         std::lock_guard lock(mutex_);
-        run_start_ = Clock::now();
         tones_.clear();
     }
-    void sound(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) override {
+    void sound(const ScheduledTone& tone, const std::stop_token& stop) override {
         const auto started = Clock::now();
-        silent_.sound(pitch_hz, end_unit, stop);
+        silent_.sound(tone, stop);
         std::lock_guard lock(mutex_);
-        tones_.push_back({pitch_hz, end_unit, started, Clock::now()});
+        tones_.push_back({tone, started, Clock::now()});
     }
-    SteadyTime played_out_at() const override { return silent_.played_out_at(); }
     void end_run(const std::stop_token& stop) override { silent_.end_run(stop); }
 
-    Clock::time_point run_start() const {
-        std::lock_guard lock(mutex_);
-        return run_start_;
-    }
     std::vector<Measured> tones() const {
         std::lock_guard lock(mutex_);
         return tones_;
@@ -56,7 +48,6 @@ class TimedSilentSink : public ToneSink {
   private:
     SilentSink silent_;
     mutable std::mutex mutex_;
-    Clock::time_point run_start_;
     std::vector<Measured> tones_;
 };
 
@@ -74,8 +65,10 @@ struct Errors {
 };
 
 Errors compare(const TimedSilentSink& sink, bool print_each) {
-    const auto start = sink.run_start();
     const auto tones = sink.tones();
+    if (tones.empty()) return {};
+    // The run's start on the timeline, which the player's first hand-over should meet.
+    const auto start = steady_time(tones.front().tone.start);
     Errors errors;
     std::int64_t previous_end = 0;
     if (print_each) {
@@ -85,7 +78,7 @@ Errors compare(const TimedSilentSink& sink, bool print_each) {
     for (std::size_t i = 0; i < tones.size(); ++i) {
         const Measured& tone = tones[i];
         const double ideal_start = ideal_ms(previous_end);
-        const double ideal_end = ideal_ms(tone.end_unit);
+        const double ideal_end = ideal_ms(tone.tone.end_unit);
         const double measured_start = milliseconds(tone.started - start);
         const double measured_end = milliseconds(tone.ended - start);
         errors.worst_ms = std::max({errors.worst_ms, std::abs(measured_start - ideal_start),
@@ -93,10 +86,10 @@ Errors compare(const TimedSilentSink& sink, bool print_each) {
         errors.drift_ms = measured_end - ideal_end;
         if (print_each) {
             std::printf("%4zu %10.2f %12.3f %12.3f %12.3f %12.3f %+10.3f %+10.3f\n", i + 1,
-                        tone.pitch_hz, ideal_start, ideal_end, measured_start, measured_end,
+                        tone.tone.pitch_hz, ideal_start, ideal_end, measured_start, measured_end,
                         measured_start - ideal_start, measured_end - ideal_end);
         }
-        previous_end = tone.end_unit;
+        previous_end = tone.tone.end_unit;
     }
     return errors;
 }

@@ -1,6 +1,21 @@
 #include "browser/browser_ports.hpp"
 
+#include <algorithm>
+
 namespace veldoran {
+namespace {
+
+using PageSeconds = std::chrono::duration<double>;
+
+ToneTime page_now() {
+    return std::chrono::duration_cast<ToneTime>(PageSeconds(page::tone_clock()));
+}
+
+double page_seconds(ToneTime time) {
+    return PageSeconds(time).count();
+}
+
+}  // namespace
 
 void BrowserTerminal::present(const ConsoleView& view) {
     std::size_t word = 0;
@@ -26,11 +41,21 @@ void BrowserTerminal::discard_pending_keys() {
 }
 
 void BrowserTones::enqueue(const Tone& tone) {
-    page::enqueue_tone(tone.frequency_hz, tone.duration_ticks);
+    ToneTime now = page_now();
+    const ToneTime room = timeline_.room_at(now);
+    if (room > now) {
+        page::wait_for_clock(page_seconds(room));
+        // The clock's seconds, cut to whole nanoseconds, may fall just short of the room.
+        now = std::max(page_now(), room);
+    }
+    const ScheduledTone scheduled = timeline_.add(now, tone);
+    page::sound_tone(scheduled.starts_run, page_seconds(scheduled.start),
+                     page_seconds(scheduled.end), scheduled.pitch_hz);
 }
 
 void BrowserTones::wait_until_played() {
-    page::wait_for_tones();
+    const ToneTime end = timeline_.played_out_at();
+    if (end > page_now()) page::wait_for_clock(page_seconds(end));
 }
 
 Key key_from_page_code(int code) {

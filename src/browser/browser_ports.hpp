@@ -7,6 +7,7 @@
 
 #include "browser/page_bridge.hpp"
 #include "console/ports.hpp"
+#include "console/tone_timeline.hpp"
 
 namespace veldoran {
 
@@ -23,11 +24,14 @@ class BrowserTerminal : public Terminal {
     std::array<std::uint32_t, kRows * kColumns * page::kWordsPerCell> cells_{};
 };
 
-// The page's player keeps the tones' timeline, so the end still waits for the last tone.
+// The tones' timeline on the page's clock; the page's player sounds what it schedules.
 class BrowserTones : public ToneOutput {
   public:
     void enqueue(const Tone& tone) override;
     void wait_until_played() override;
+
+  private:
+    ToneTimeline timeline_;
 };
 
 // Nothing to start: the program goes on as if the interpreter had been left at once.

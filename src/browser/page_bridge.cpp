@@ -15,10 +15,13 @@ EM_JS(void, page_present, (const std::uint32_t* cells, int row, int column, int 
 });
 EM_ASYNC_JS(int, page_next_key, (), { return await Module.veldoranPage.nextKey(); });
 EM_JS(void, page_discard_keys, (), { Module.veldoranPage.discardKeys(); });
-EM_ASYNC_JS(void, page_enqueue_tone, (int frequency, double ticks), {
-    await Module.veldoranPage.tones.enqueue(frequency, ticks);
+EM_JS(double, page_tone_clock, (), { return Module.veldoranPage.tones.now(); });
+EM_JS(void, page_sound_tone, (int starts_run, double start, double end, double pitch), {
+    Module.veldoranPage.tones.sound({ startsRun: starts_run !== 0, start, end, pitch });
 });
-EM_ASYNC_JS(void, page_wait_for_tones, (), { await Module.veldoranPage.tones.playedOut(); });
+EM_ASYNC_JS(void, page_wait_for_clock, (double time), {
+    await Module.veldoranPage.tones.waitUntil(time);
+});
 EM_JS(void, page_program_ended, (int status, const char* failure), {
     Module.veldoranPage.ended(status, UTF8ToString(failure));
 });
@@ -40,12 +43,16 @@ void discard_keys() {
     page_discard_keys();
 }
 
-void enqueue_tone(int frequency_hz, double duration_ticks) {
-    page_enqueue_tone(frequency_hz, duration_ticks);
+double tone_clock() {
+    return page_tone_clock();
 }
 
-void wait_for_tones() {
-    page_wait_for_tones();
+void sound_tone(bool starts_run, double start, double end, double pitch_hz) {
+    page_sound_tone(starts_run ? 1 : 0, start, end, pitch_hz);
+}
+
+void wait_for_clock(double time) {
+    page_wait_for_clock(time);
 }
 
 void program_ended(int status, const char* failure) {

@@ -21,9 +21,12 @@ void present(const std::uint32_t* cells, int cursor_row, int cursor_column, bool
 // Waits (the page runs on) until a key comes.
 int next_key();
 void discard_keys();
-// Waits only while the page's tone player has no room.
-void enqueue_tone(int frequency_hz, double duration_ticks);
-void wait_for_tones();
+// The page's clock in seconds, which the tones' timeline runs on.
+double tone_clock();
+// Hands the page's player a scheduled tone, its times on that clock.
+void sound_tone(bool starts_run, double start, double end, double pitch_hz);
+// Waits (the page runs on) until the page's clock reads `time`.
+void wait_for_clock(double time);
 void program_ended(int status, const char* failure);
 // The status the page ends the program with when the WebAssembly fails under it (an exception
 // this build does not catch, a trap), told once at the start.

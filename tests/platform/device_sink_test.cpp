@@ -53,7 +53,6 @@ class ScriptedDevice : public SoundDevice {
         log_.played_units.push_back(end_unit);
         return true;
     }
-    SteadyTime played_out_at() const override { return {}; }
     void close(const std::stop_token&) override { ++log_.closes; }
 
   private:
@@ -63,7 +62,12 @@ class ScriptedDevice : public SoundDevice {
 struct SinkRig {
     void play_chime() {
         sink.begin_run();
-        for (const std::int64_t end : {320, 576, 832}) sink.sound(554.0, end, std::stop_token{});
+        bool first = true;
+        for (const std::int64_t end : {320, 576, 832}) {
+            // Already due: the fallback need not take its time.
+            sink.sound(ScheduledTone{first, 554.0, end, ToneTime{}, ToneTime{}}, std::stop_token{});
+            first = false;
+        }
         sink.end_run(std::stop_token{});
     }
     std::vector<std::int64_t> fallback_units() const {
@@ -105,7 +109,7 @@ TEST(DeviceToneSink, DeviceThatFailsMidRunIsDroppedAndTheRestFollowsTheSameTimel
     EXPECT_EQ(rig.log.closes, 1);
     const auto events = rig.fallback->events();
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front().kind, SinkEvent::begin_run) << "the silent clock starts with the run";
+    EXPECT_EQ(events.front().kind, SinkEvent::begin_run) << "the fallback sees the whole run";
     EXPECT_EQ(rig.fallback_units(), (std::vector<std::int64_t>{576, 832}));
 
     rig.play_chime();

@@ -4,9 +4,11 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -20,44 +22,6 @@ namespace {
 
 using testing::RecordingSink;
 using testing::SinkEvent;
-
-TEST(ToneTiming, DurationsRoundToThirtySecondsOfATickWithOneAtLeast) {
-    struct Case {
-        double ticks;
-        std::int64_t units;
-    };
-    const Case cases[] = {
-        {4.5, 144},
-        {10.0, 320},
-        {8.0, 256},
-        {1.0 / 32, 1},
-        {0.0, 1},
-        {0.01, 1},
-        {1.0 / 64, 1},
-        {3.0 / 64, 2},
-        {0.046, 1},
-        {0.047, 2},
-        {67108864.0, 1LL << 31},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.ticks);
-        EXPECT_EQ(duration_units(c.ticks), c.units);
-    }
-}
-
-TEST(ToneTiming, PitchIsTheBaseClockOverAWholeDivisor) {
-    struct Case {
-        int requested_hz;
-        double divisor;
-    };
-    const Case cases[] = {{554, 2153}, {831, 1435}, {25000, 47},
-                          {800, 1491}, {37, 32248}, {32767, 36}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.requested_hz);
-        EXPECT_DOUBLE_EQ(sounding_pitch(c.requested_hz), 1193182.0 / c.divisor);
-    }
-    for (int hz = 37; hz <= 32767; ++hz) ASSERT_GE(sounding_pitch(hz), hz) << hz;
-}
 
 TEST(ToneTiming, SleepEndsWhenStopIsRequested) {
     std::stop_source stop;
@@ -133,27 +97,39 @@ TEST(ToneQueue, ResultBeepIsFourAndAHalfTicksOfEightHundredHertz) {
 }
 
 TEST(ToneQueue, CallerWaitsOnlyWhenThirtyTwoTonesWaitBehindTheSoundingOne) {
-    HeldQueue held;
-    const Tone tone{440, 1.0};
-    held.queue.enqueue(tone);
-    held.sink->wait_for_sounds(1);
-    for (int i = 0; i < kToneQueueCapacity; ++i) held.queue.enqueue(tone);
-    EXPECT_EQ(held.queue.state().waiting_tones, 32u);
-    EXPECT_EQ(held.queue.state().blocked_enqueuers, 0);
+    std::atomic<bool> ending = false;
+    ToneQueueOptions options;
+    options.interrupted = [&] { return ending.load(); };
+    ToneQueue queue(std::make_unique<RecordingSink>(), options);
+    queue.enqueue(Tone{440, 18.2 * 3600});  // sounds for an hour
+    for (int i = 0; i < kToneQueueCapacity; ++i) queue.enqueue(Tone{440, 1.0});
+    EXPECT_EQ(queue.state().waiting_tones, 32);
+    EXPECT_EQ(queue.state().blocked_enqueuers, 0);
 
     std::atomic<bool> returned = false;
     std::thread late_caller([&] {
-        held.queue.enqueue(Tone{880, 1.0});
+        queue.enqueue(Tone{880, 1.0});
         returned = true;
     });
-    while (held.queue.state().blocked_enqueuers == 0 && !returned) std::this_thread::yield();
-    EXPECT_FALSE(returned);
-
-    held.sink->release_one();
+    while (queue.state().blocked_enqueuers == 0 && !returned) std::this_thread::yield();
+    EXPECT_FALSE(returned) << "room comes only when the hour-long tone has ended";
+    ending = true;
     late_caller.join();
-    held.sink->wait_for_sounds(2);
-    EXPECT_EQ(held.queue.state().waiting_tones, 32u);
-    EXPECT_EQ(held.sink->events().size(), 3u) << "begin, the first tone, the second tone";
+    EXPECT_EQ(queue.state().waiting_tones, 32) << "the program ended: the late tone is dropped";
+}
+
+TEST(ToneQueue, CallerGivenRoomQueuesItsToneAtTheEndOfTheRun) {
+    auto* sink = new RecordingSink;
+    ToneQueue queue{std::unique_ptr<ToneSink>(sink)};
+    // 34 tones of a tick: the last one waits for the first to end, well before the run does.
+    for (int i = 0; i < kToneQueueCapacity + 2; ++i) queue.enqueue(Tone{800, 1.0});
+    queue.wait_until_played();
+    std::vector<SinkEvent> expected{{SinkEvent::begin_run}};
+    for (int i = 1; i <= kToneQueueCapacity + 2; ++i) {
+        expected.push_back({SinkEvent::sound, 1193182.0 / 1491, 32 * i});
+    }
+    expected.push_back({SinkEvent::end_run});
+    expect_events(sink->events(), expected);
 }
 
 TEST(ToneQueue, ToneAfterTheQueueRanDryStartsANewRunFromZero) {
@@ -171,12 +147,52 @@ TEST(ToneQueue, ToneAfterTheQueueRanDryStartsANewRunFromZero) {
                                    {SinkEvent::end_run}});
 }
 
+// Sounds each tone until the queue is torn down, and notes what it was asked to do in a log
+// that outlives the queue owning the sink.
+class UntilStopSink : public ToneSink {
+  public:
+    struct Log {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int sounded = 0;
+        int cut_short = 0;
+        bool run_ended = false;
+    };
+    explicit UntilStopSink(Log& log) : log_(log) {}
+
+    void begin_run() override {}
+    void sound(const ScheduledTone& /*tone*/, const std::stop_token& stop) override {
+        {
+            std::lock_guard lock(log_.mutex);
+            ++log_.sounded;
+            log_.changed.notify_all();
+        }
+        sleep_until(std::chrono::steady_clock::now() + std::chrono::hours(1), stop);
+        std::lock_guard lock(log_.mutex);
+        if (stop.stop_requested()) ++log_.cut_short;
+    }
+    void end_run(const std::stop_token& /*stop*/) override {
+        std::lock_guard lock(log_.mutex);
+        log_.run_ended = true;
+    }
+
+  private:
+    Log& log_;
+};
+
 TEST(ToneQueue, TearDownInterruptsTheSoundingTone) {
-    HeldQueue held;
-    held.queue.enqueue(Tone{554, 10});
-    held.queue.enqueue(Tone{831, 8});
-    held.sink->wait_for_sounds(1);
-    // Leaving the scope must not wait for a release that never comes.
+    UntilStopSink::Log log;
+    {
+        ToneQueue queue(std::make_unique<UntilStopSink>(log));
+        queue.enqueue(Tone{554, 10});
+        queue.enqueue(Tone{831, 8});
+        std::unique_lock lock(log.mutex);
+        log.changed.wait(lock, [&] { return log.sounded == 1; });
+    }
+    // Without the stop, leaving the scope would have waited an hour for the sink.
+    EXPECT_EQ(log.cut_short, 1);
+    EXPECT_EQ(log.sounded, 1) << "the waiting tone is dropped, not sounded";
+    EXPECT_TRUE(log.run_ended) << "the generator is silenced";
 }
 
 // Records which signals the thread that sounds the tones would take.
@@ -240,7 +256,7 @@ TEST(ToneQueue, WithoutAThreadTheTonesKeepTheirTimelineSilently) {
     for (int i = 0; i < kToneQueueCapacity + 3; ++i) queue.enqueue(Tone{800, 1.0 / 32});
     EXPECT_TRUE(queue.silent());
     queue.wait_until_played();
-    EXPECT_EQ(queue.state().waiting_tones, 0u);
+    EXPECT_EQ(queue.state().waiting_tones, 0);
     EXPECT_TRUE(sink->events().empty()) << "the sink belongs to a player that never started";
 }
 

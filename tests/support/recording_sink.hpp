@@ -23,15 +23,14 @@ class RecordingSink : public ToneSink {
     explicit RecordingSink(bool hold_tones = false) : holding_(hold_tones) {}
 
     void begin_run() override { record({SinkEvent::begin_run}); }
-    void sound(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) override {
-        record({SinkEvent::sound, pitch_hz, end_unit});
+    void sound(const ScheduledTone& tone, const std::stop_token& stop) override {
+        record({SinkEvent::sound, tone.pitch_hz, tone.end_unit});
         std::unique_lock lock(mutex_);
         ++started_;
         changed_.notify_all();
         changed_.wait(lock, stop, [this] { return !holding_ || released_ > 0; });
         if (released_ > 0) --released_;
     }
-    SteadyTime played_out_at() const override { return {}; }
     void end_run(const std::stop_token& /*stop*/) override { record({SinkEvent::end_run}); }
 
     // Lets the held tone (or the next one to come) finish.

@@ -11,8 +11,8 @@ const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const RATE = 48000;
 const UNIT = 1 / (18.2 * 32);
 
-// Runs in the page: the chime queued on a hand clock, its second half arriving while the first
-// tone sounds, rendered by an offline context standing in for the running one.
+// Runs in the page: the chime as the timeline schedules it, its second half arriving while the
+// first tone sounds, rendered by an offline context standing in for the running one.
 async function renderChime(rate) {
   const { AudioTonePort } = await import('/web/src/audio-tone-port.js');
   const offline = new OfflineAudioContext(1, rate * 2, rate);
@@ -23,14 +23,16 @@ async function renderChime(rate) {
     destination: offline.destination,
     createOscillator: () => offline.createOscillator(),
     createGain: () => offline.createGain(),
+    addEventListener: () => {},
   };
+  const unit = 1 / (18.2 * 32);
   const clock = { seconds: 0 };
   const port = new AudioTonePort({ now: () => clock.seconds, makeContext: () => running });
   port.unlock();
-  port.enqueue(554, 10);
+  port.sound({ startsRun: true, start: 0, end: 320 * unit, pitch: 1193182 / 2153 });
   clock.seconds = 0.3;
-  port.enqueue(831, 8);
-  port.enqueue(25000, 8);
+  port.sound({ startsRun: false, start: 320 * unit, end: 576 * unit, pitch: 1193182 / 1435 });
+  port.sound({ startsRun: false, start: 576 * unit, end: 832 * unit, pitch: 1193182 / 47 });
   const buffer = await offline.startRendering();
   return Array.from(buffer.getChannelData(0));
 }

@@ -2,7 +2,7 @@
 // ports, so that a new run starts from nothing, as the terminal program does.
 
 // `compiled` is a promise of the WebAssembly.Module; `screen.present`, `keys.next/discard`,
-// `tones.enqueue/playedOut` are the ports; `onProtocolOpened()` says a consultation has started,
+// `tones.now/sound/waitUntil` are the ports; `onProtocolOpened()` says a consultation has started,
 // `onProtocol(block)` gets its finished protocol block; `onEnd(status, failure)` is called once
 // the program has ended, however it ended: with the program's own status, or with the one it
 // named for failures (null if it failed before it could name one).

@@ -141,17 +141,6 @@ bool AlsaDevice::recover(long error) {
     return error == -EPIPE && alsa_->snd_pcm_prepare(pcm_) >= 0;
 }
 
-SteadyTime AlsaDevice::played_out_at() const {
-    snd_pcm_sframes_t delay = 0;
-    const auto keep_ahead = static_cast<snd_pcm_sframes_t>(period_frames_);
-    if (pcm_ == nullptr || failed_ || alsa_->snd_pcm_delay(pcm_, &delay) < 0 ||
-        delay <= keep_ahead) {
-        return std::chrono::steady_clock::now();
-    }
-    // A period before the end, so a late tone is still written before the device runs dry.
-    return after_frames(delay - keep_ahead, rate_);
-}
-
 void AlsaDevice::close(const std::stop_token& stop) {
     if (pcm_ == nullptr) return;
     if (!failed_) play_out(stop);

@@ -26,7 +26,6 @@ class AlsaDevice : public SoundDevice {
 
     bool open() override;
     bool play(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) override;
-    SteadyTime played_out_at() const override;
     void close(const std::stop_token& stop) override;
 
     int sample_rate() const { return static_cast<int>(rate_); }

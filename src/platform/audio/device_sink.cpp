@@ -17,24 +17,20 @@ DeviceToneSink::~DeviceToneSink() {
 }
 
 void DeviceToneSink::begin_run() {
-    // The fallback's clock starts with the run, so a switch half-way keeps the same timeline.
+    // The fallback sees the whole run, so it can take over at any tone.
     fallback_->begin_run();
     device_open_ = device_ && device_->open();
 }
 
-void DeviceToneSink::sound(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) {
+void DeviceToneSink::sound(const ScheduledTone& tone, const std::stop_token& stop) {
     if (device_open_) {
-        if (device_->play(pitch_hz, end_unit, stop)) return;
+        if (device_->play(tone.pitch_hz, tone.end_unit, stop)) return;
         // A device that fails once would likely stall every later run too.
         device_->close(stop);
         device_.reset();
         device_open_ = false;
     }
-    fallback_->sound(pitch_hz, end_unit, stop);
-}
-
-SteadyTime DeviceToneSink::played_out_at() const {
-    return device_open_ ? device_->played_out_at() : fallback_->played_out_at();
+    fallback_->sound(tone, stop);
 }
 
 void DeviceToneSink::end_run(const std::stop_token& stop) {

@@ -1,6 +1,6 @@
 #pragma once
-// The player's sink on a real sound device, with the silent timeline to fall back on when the
-// device cannot be opened or fails in the middle of a run.
+// The player's sink on a real sound device, with a silent sink to fall back on when the device
+// cannot be opened or fails in the middle of a run.
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +21,6 @@ class SoundDevice {
     virtual bool open() = 0;
     // Sounds `pitch_hz` until `end_unit` of the run; false when the device has failed.
     virtual bool play(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) = 0;
-    virtual SteadyTime played_out_at() const = 0;
     // Lets what was handed over play out (for a bounded time), then releases the device.
     virtual void close(const std::stop_token& stop) = 0;
 };
@@ -32,8 +31,7 @@ class DeviceToneSink : public ToneSink {
     ~DeviceToneSink() override;
 
     void begin_run() override;
-    void sound(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) override;
-    SteadyTime played_out_at() const override;
+    void sound(const ScheduledTone& tone, const std::stop_token& stop) override;
     void end_run(const std::stop_token& stop) override;
 
   private:

@@ -3,10 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <cmath>
 #include <system_error>
-
-#include "console/rounding.hpp"
 
 namespace veldoran {
 namespace {
@@ -14,22 +11,18 @@ namespace {
 // How often the end's wait for the last tones asks whether it has been interrupted.
 constexpr std::chrono::milliseconds kInterruptionCheck{20};
 
+ToneTime steady_now() {
+    return tone_time(std::chrono::steady_clock::now());
+}
+
 }  // namespace
 
-std::int64_t duration_units(double ticks) {
-    const std::int64_t units = round_half_away(ticks * 32.0);
-    return units < 1 ? 1 : units;
+SteadyTime steady_time(ToneTime time) {
+    return SteadyTime(std::chrono::duration_cast<SteadyTime::duration>(time));
 }
 
-double sounding_pitch(int frequency_hz) {
-    return kBaseClockHz / std::floor(kBaseClockHz / frequency_hz);
-}
-
-SteadyTime unit_time(SteadyTime run_start, std::int64_t units) {
-    // Each end is taken from the run's start, so rounding never accumulates along a run.
-    return run_start +
-           std::chrono::duration_cast<SteadyTime::duration>(
-               std::chrono::duration<double>(static_cast<double>(units) / kUnitsPerSecond));
+ToneTime tone_time(SteadyTime time) {
+    return std::chrono::duration_cast<ToneTime>(time.time_since_epoch());
 }
 
 void sleep_until(SteadyTime deadline, const std::stop_token& stop) {
@@ -39,14 +32,8 @@ void sleep_until(SteadyTime deadline, const std::stop_token& stop) {
     woken.wait_until(lock, stop, deadline, [] { return false; });
 }
 
-void SilentSink::begin_run() {
-    start_ = std::chrono::steady_clock::now();
-    run_end_ = start_;
-}
-
-void SilentSink::sound(double /*pitch_hz*/, std::int64_t end_unit, const std::stop_token& stop) {
-    run_end_ = unit_time(start_, end_unit);
-    sleep_until(run_end_, stop);
+void SilentSink::sound(const ScheduledTone& tone, const std::stop_token& stop) {
+    sleep_until(steady_time(tone.end), stop);
 }
 
 ToneQueue::ToneQueue(std::unique_ptr<ToneSink> sink, ToneQueueOptions options)
@@ -56,7 +43,7 @@ ToneQueue::~ToneQueue() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        waiting_.clear();
+        scheduled_.clear();
     }
     stop_.request_stop();
     changed_.notify_all();
@@ -66,21 +53,27 @@ ToneQueue::~ToneQueue() {
 void ToneQueue::enqueue(const Tone& tone) {
     std::unique_lock lock(mutex_);
     if (!silent_ && !player_.joinable()) start_player();
-    if (silent_) {
-        enqueue_silently(lock, tone);
-        return;
-    }
-    if (waiting_.size() >= kToneQueueCapacity) {
-        ++blocked_enqueuers_;
-        const bool room = wait_interruptibly(lock, SteadyTime::max(), [this] {
-            return waiting_.size() < kToneQueueCapacity || stopping_;
-        });
-        --blocked_enqueuers_;
-        // Interrupted: the program is about to end, and the tone with it.
-        if (!room) return;
-    }
-    waiting_.push_back(tone);
+    // Interrupted: the program is about to end, and the tone with it.
+    if (!wait_for_room(lock)) return;
+    // The time is read under the lock: the player, which ends a run once its time is up, and
+    // this tone then agree on whether it still follows that run.
+    const ScheduledTone scheduled = timeline_.add(steady_now(), tone);
+    if (silent_) return;
+    scheduled_.push_back(scheduled);
     changed_.notify_all();
+}
+
+bool ToneQueue::wait_for_room(std::unique_lock<std::mutex>& lock) {
+    const auto room = [this] {
+        const ToneTime now = steady_now();
+        return timeline_.room_at(now) <= now || stopping_;
+    };
+    if (room()) return !stopping_;
+    ++blocked_enqueuers_;
+    const bool done = wait_interruptibly(
+        lock, [this] { return timeline_.room_at(steady_now()); }, room);
+    --blocked_enqueuers_;
+    return done && !stopping_;
 }
 
 void ToneQueue::start_player() {
@@ -96,57 +89,31 @@ void ToneQueue::start_player() {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-// Without a player the tones keep the timeline a silent sink would give them: a caller waits
-// only when 32 tones wait behind the sounding one, and the end waits for the last one.
-void ToneQueue::enqueue_silently(std::unique_lock<std::mutex>& lock, const Tone& tone) {
-    const SteadyTime now = std::chrono::steady_clock::now();
-    while (!silent_ends_.empty() && silent_ends_.front() <= now) silent_ends_.pop_front();
-    if (silent_ends_.empty()) {
-        silent_run_start_ = now;
-        silent_run_units_ = 0;
-    }
-    if (silent_ends_.size() > kToneQueueCapacity) {
-        const SteadyTime room_at = silent_ends_.front();
-        const auto room = [room_at] { return std::chrono::steady_clock::now() >= room_at; };
-        if (!wait_interruptibly(lock, room_at, room)) return;
-        silent_ends_.pop_front();
-    }
-    silent_run_units_ += duration_units(tone.duration_ticks);
-    silent_ends_.push_back(unit_time(silent_run_start_, silent_run_units_));
-}
-
-std::size_t ToneQueue::silent_tones_waiting() const {
-    const SteadyTime now = std::chrono::steady_clock::now();
-    const auto not_over = std::count_if(silent_ends_.begin(), silent_ends_.end(),
-                                        [now](SteadyTime end) { return end > now; });
-    return not_over > 0 ? static_cast<std::size_t>(not_over) - 1 : 0;  // one is sounding
-}
-
 bool ToneQueue::drained() const {
-    if (silent_) {
-        return silent_ends_.empty() || silent_ends_.back() <= std::chrono::steady_clock::now();
-    }
-    return (waiting_.empty() && !sounding_) || stopping_;
+    if (stopping_) return true;
+    return steady_now() >= timeline_.played_out_at() && scheduled_.empty() && !sounding_;
 }
 
 void ToneQueue::wait_until_played() {
     std::unique_lock lock(mutex_);
     ++drain_waiters_;
-    const SteadyTime last_end =
-        silent_ && !silent_ends_.empty() ? silent_ends_.back() : SteadyTime::max();
-    wait_interruptibly(lock, last_end, [this] { return drained(); });
+    // By the timeline's end the player is about done: from there on it says so itself.
+    wait_interruptibly(
+        lock, [this] { return timeline_.played_out_at(); }, [this] { return drained(); });
     --drain_waiters_;
 }
 
-// Until `done` holds (looked at again by `deadline` at the latest), or `interrupted` says the
-// program is ending; false in that case.
-bool ToneQueue::wait_interruptibly(std::unique_lock<std::mutex>& lock, SteadyTime deadline,
+// Until `done` holds (looked at again by the timeline's `deadline` at the latest), or
+// `interrupted` says the program is ending; false in that case.
+bool ToneQueue::wait_interruptibly(std::unique_lock<std::mutex>& lock,
+                                   const std::function<ToneTime()>& deadline,
                                    const std::function<bool()>& done) {
     while (!done()) {
-        SteadyTime until = deadline;
-        if (options_.interrupted) {
-            until = std::min(until, std::chrono::steady_clock::now() + kInterruptionCheck);
-        }
+        const SteadyTime now = std::chrono::steady_clock::now();
+        const SteadyTime due = steady_time(deadline());
+        // Past the deadline only the player's notice can bring `done` about.
+        SteadyTime until = due > now ? due : SteadyTime::max();
+        if (options_.interrupted) until = std::min(until, now + kInterruptionCheck);
         if (until == SteadyTime::max()) {
             changed_.wait(lock, done);
         } else {
@@ -163,15 +130,14 @@ bool ToneQueue::wait_interruptibly(std::unique_lock<std::mutex>& lock, SteadyTim
 
 ToneQueueState ToneQueue::state() const {
     std::lock_guard lock(mutex_);
-    return ToneQueueState{silent_ ? silent_tones_waiting() : waiting_.size(), blocked_enqueuers_,
-                          drain_waiters_};
+    return ToneQueueState{timeline_.waiting(steady_now()), blocked_enqueuers_, drain_waiters_};
 }
 
 void ToneQueue::play() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        // Sleeps here while nothing is queued: no polling, no CPU.
-        changed_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
+        // Sleeps here while nothing is scheduled: no polling, no CPU.
+        changed_.wait(lock, [this] { return !scheduled_.empty() || stopping_; });
         if (stopping_) return;
         sounding_ = true;
         play_run(lock);
@@ -184,29 +150,28 @@ void ToneQueue::play_run(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     sink_->begin_run();
     lock.lock();
-    std::int64_t end_unit = 0;
-    while (next_tone_follows(lock)) {
-        const Tone tone = waiting_.front();
-        waiting_.pop_front();
-        changed_.notify_all();
-        end_unit += duration_units(tone.duration_ticks);
+    SteadyTime run_end;
+    do {
+        const ScheduledTone tone = scheduled_.front();
+        scheduled_.pop_front();
+        run_end = steady_time(tone.end);
         lock.unlock();
-        sink_->sound(sounding_pitch(tone.frequency_hz), end_unit, stop_.get_token());
+        sink_->sound(tone, stop_.get_token());
         lock.lock();
-    }
+    } while (next_tone_follows(lock, run_end));
     lock.unlock();
     sink_->end_run(stop_.get_token());
     lock.lock();
 }
 
-bool ToneQueue::next_tone_follows(std::unique_lock<std::mutex>& lock) {
-    if (waiting_.empty() && !stopping_) {
-        lock.unlock();
-        const SteadyTime heard = sink_->played_out_at();
-        lock.lock();
-        changed_.wait_until(lock, heard, [this] { return !waiting_.empty() || stopping_; });
+// The run goes on while the timeline schedules tones into it, which it may do until the run's
+// last tone has ended.
+bool ToneQueue::next_tone_follows(std::unique_lock<std::mutex>& lock, SteadyTime run_end) {
+    const auto scheduled = [this] { return !scheduled_.empty() || stopping_; };
+    while (!scheduled() && std::chrono::steady_clock::now() < run_end) {
+        changed_.wait_until(lock, run_end, scheduled);
     }
-    return !waiting_.empty() && !stopping_;
+    return !stopping_ && !scheduled_.empty() && !scheduled_.front().starts_run;
 }
 
 }  // namespace veldoran

@@ -1,6 +1,6 @@
 #pragma once
-// The background tone player: a queue of up to 32 waiting tones, sounded one after another on
-// a steady clock with no gap, through a sink that only the player thread touches.
+// The background tone player: the core's tone timeline on the steady clock, and a thread that
+// sounds what it schedules through a sink that only that thread touches.
 
 #include <chrono>
 #include <condition_variable>
@@ -13,61 +13,43 @@
 #include <stop_token>
 #include <thread>
 
-#include "console/ports.hpp"
+#include "console/tone_timeline.hpp"
 
 namespace veldoran {
 
-inline constexpr int kToneQueueCapacity = 32;
-inline constexpr double kBaseClockHz = 1193182.0;
-// One unit is 1/32 of a clock tick: 10 / 5824 s.
-inline constexpr double kUnitsPerSecond = 18.2 * 32.0;
-
 using SteadyTime = std::chrono::steady_clock::time_point;
 
-// Durations in 1/32-tick units, rounded to nearest, at least one.
-std::int64_t duration_units(double ticks);
-
-// The pitch the generator really sounds: the base clock divided by a whole divisor.
-double sounding_pitch(int frequency_hz);
-
-// Where `units` from the start of a run fall on the steady clock.
-SteadyTime unit_time(SteadyTime run_start, std::int64_t units);
+// The timeline's moments on the steady clock, and back.
+SteadyTime steady_time(ToneTime time);
+ToneTime tone_time(SteadyTime time);
 
 // Sleeps until `deadline`, or less when a stop is requested.
 void sleep_until(SteadyTime deadline, const std::stop_token& stop);
 
-// A run is a stretch of tones with no silence between them; its timeline starts at zero.
+// Sounds the runs of tones the timeline schedules (see ScheduledTone).
 // A stop request asks any call in progress to return soon; the queue is being torn down.
 class ToneSink {
   public:
     virtual ~ToneSink() = default;
     virtual void begin_run() = 0;
-    // Sounds `pitch_hz` from where the run stands until `end_unit` on its timeline. Returns once
-    // the next tone is needed to follow on without a gap.
-    virtual void sound(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) = 0;
-    // When the sound handed over so far will have been heard; the run stays open until then,
-    // so a tone that arrives in time still follows without a gap.
-    virtual SteadyTime played_out_at() const = 0;
-    // The queue is empty: let the last tone finish and silence the generator.
+    // Sounds the tone from where the run stands until its end. Returns once the next tone is
+    // needed to follow on without a gap.
+    virtual void sound(const ScheduledTone& tone, const std::stop_token& stop) = 0;
+    // The run is over: let the last tone finish and silence the generator.
     virtual void end_run(const std::stop_token& stop) = 0;
 };
 
-// Keeps the timeline on the steady clock and sounds nothing.
+// Sounds nothing: each tone just takes its time.
 class SilentSink : public ToneSink {
   public:
-    void begin_run() override;
-    void sound(double pitch_hz, std::int64_t end_unit, const std::stop_token& stop) override;
-    SteadyTime played_out_at() const override { return run_end_; }
+    void begin_run() override {}
+    void sound(const ScheduledTone& tone, const std::stop_token& stop) override;
     void end_run(const std::stop_token& /*stop*/) override {}
-
-  private:
-    SteadyTime start_;
-    SteadyTime run_end_;
 };
 
 // What the queue looks like from outside, for tests that must see a caller blocked.
 struct ToneQueueState {
-    std::size_t waiting_tones = 0;
+    int waiting_tones = 0;
     int blocked_enqueuers = 0;  // callers waiting for room
     int drain_waiters = 0;      // callers inside wait_until_played
 };
@@ -100,7 +82,7 @@ class ToneQueue : public ToneOutput {
     void enqueue(const Tone& tone) override;
     void wait_until_played() override;
     ToneQueueState state() const;
-    // No thread could be started: the tones keep their timeline, silently, on the caller's clock.
+    // No thread could be started: the tones keep their timeline, unheard.
     bool silent() const { return silent_; }
 
   private:
@@ -108,18 +90,19 @@ class ToneQueue : public ToneOutput {
     void start_player();
     void play();
     void play_run(std::unique_lock<std::mutex>& lock);
-    bool next_tone_follows(std::unique_lock<std::mutex>& lock);
-    void enqueue_silently(std::unique_lock<std::mutex>& lock, const Tone& tone);
-    bool wait_interruptibly(std::unique_lock<std::mutex>& lock, SteadyTime deadline,
+    bool next_tone_follows(std::unique_lock<std::mutex>& lock, SteadyTime run_end);
+    bool wait_for_room(std::unique_lock<std::mutex>& lock);
+    bool wait_interruptibly(std::unique_lock<std::mutex>& lock,
+                            const std::function<ToneTime()>& deadline,
                             const std::function<bool()>& done);
     bool drained() const;
-    std::size_t silent_tones_waiting() const;
 
     std::unique_ptr<ToneSink> sink_;
     ToneQueueOptions options_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Tone> waiting_;
+    ToneTimeline timeline_;
+    std::deque<ScheduledTone> scheduled_;  // handed to the player, not yet taken
     bool sounding_ = false;
     bool stopping_ = false;
     int blocked_enqueuers_ = 0;
@@ -127,9 +110,6 @@ class ToneQueue : public ToneOutput {
     std::stop_source stop_;
     std::thread player_;
     bool silent_ = false;
-    std::deque<SteadyTime> silent_ends_;  // where each tone not yet over ends, silently
-    SteadyTime silent_run_start_;
-    std::int64_t silent_run_units_ = 0;
 };
 
 }  // namespace veldoran

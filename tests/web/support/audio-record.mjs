@@ -14,9 +14,12 @@ function recordEvent(events, kind, value, time) {
 }
 
 // Runs in the page before its scripts: wraps the real Web Audio calls to record them in
-// globalThis.veldoranAudioRecord, leaving their effect unchanged. Self-contained, because the
-// test hands its source to the browser.
-export function installAudioRecorder() {
+// globalThis.veldoranAudioRecord, leaving their effect unchanged. With `startsLate`, the page's
+// audio context is a stand-in over an offline one (so it needs no sound device) that says it is
+// still starting, as Firefox's does for up to two seconds, until the test calls
+// globalThis.veldoranAudioStart(). Self-contained, because the test hands its source to the
+// browser.
+export function installAudioRecorder({ startsLate = false } = {}) {
   const record = { oscillators: [], gains: [], contexts: 0 };
   globalThis.veldoranAudioRecord = record;
   const eventsOf = new WeakMap();
@@ -78,6 +81,45 @@ export function installAudioRecorder() {
       record.contexts += 1;
     }
   };
+  if (!startsLate) return;
+  // A context that runs only when the test says so, its nodes on an offline context.
+  const made = [];
+  globalThis.AudioContext = class extends EventTarget {
+    #offline = new OfflineAudioContext(1, 3 * 48000, 48000);
+    #starting = true;
+
+    constructor() {
+      super();
+      record.contexts += 1;
+      made.push(this);
+    }
+    get state() {
+      return this.#starting ? 'suspended' : 'running';
+    }
+    get currentTime() {
+      return this.#offline.currentTime;
+    }
+    get sampleRate() {
+      return this.#offline.sampleRate;
+    }
+    get destination() {
+      return this.#offline.destination;
+    }
+    createOscillator() {
+      return this.#offline.createOscillator();
+    }
+    createGain() {
+      return this.#offline.createGain();
+    }
+    resume() {
+      return this.#starting ? new Promise(() => {}) : Promise.resolve();
+    }
+    start() {
+      this.#starting = false;
+      this.dispatchEvent(new Event('statechange'));
+    }
+  };
+  globalThis.veldoranAudioStart = () => made.forEach((context) => context.start());
 }
 
 class FakeParam {
@@ -95,20 +137,32 @@ class FakeParam {
   }
 }
 
-// A stand-in AudioContext for Node that keeps the same record as the page recorder.
+// A stand-in AudioContext for Node that keeps the same record as the page recorder. With
+// `startsLate`, resuming it only asks: it runs once the test calls run().
 export class FakeAudioContext {
-  constructor({ state = 'running', currentTime = 0, sampleRate = 48000 } = {}) {
+  #listeners = [];
+  #startsLate;
+
+  constructor({ state = 'running', currentTime = 0, sampleRate = 48000, startsLate = false } = {}) {
     this.state = state;
     this.currentTime = currentTime;
     this.sampleRate = sampleRate;
     this.destination = {};
     this.record = { oscillators: [], gains: [], contexts: 1 };
     this.resumeCalls = 0;
+    this.#startsLate = startsLate;
+  }
+  addEventListener(type, listener) {
+    if (type === 'statechange') this.#listeners.push(listener);
   }
   resume() {
     this.resumeCalls += 1;
-    this.state = 'running';
+    if (!this.#startsLate) this.run();
     return Promise.resolve();
+  }
+  run() {
+    this.state = 'running';
+    for (const listener of this.#listeners) listener();
   }
   createOscillator() {
     const entry = { start: null, stop: null, frequency: [] };
