@@ -1,7 +1,7 @@
 # The protocol through the real binary: the command line before the screen opens, blocks in a
-# private file, on standard output after the screen is restored or, redirected, at once, on
-# stderr when the file is full or the pipe's reader gone, and a consultation cut off by a
-# signal. Also the mended answer field on the way.
+# private file, on standard output after the screen is restored or, redirected, at once; on
+# stderr, with no fragment left in the file, when the file is full or past its size limit or the
+# pipe's reader is gone; and a consultation cut off by a signal. Also the mended answer field.
 source "$(dirname "$0")/lib.bash"
 
 PROGRAM=$VELDORAN
@@ -172,3 +172,23 @@ for case in "-|программе нужен терминал: " \
     grep -qF "veldoran: $message" "$WORK/err" || fail "--protocol $target: $(cat "$WORK/err")"
     [ ! -s "$WORK/out" ] || fail "--protocol $target wrote to stdout"
 done
+
+# A file that a block no longer fits in whole: `ulimit -f 2` (2048 bytes) with 1900 bytes in it.
+# The write past the limit fails (SIGXFSZ ignored, as the shell hands it over), and the file is
+# cut back to the size it had, with no fragment for the next block to run on from.
+echo "--- a block past the file size limit"
+head -c 1899 /dev/zero | tr '\0' 'x' >"$WORK/limited.txt"
+echo >>"$WORK/limited.txt"
+cp "$WORK/limited.txt" "$WORK/limited.before"
+printf '#!/bin/bash\ntrap "" XFSZ\nulimit -f 2\nexec "%s" --protocol "%s"\n' "$PROGRAM" "$WORK/limited.txt" >"$WORK/program"
+chmod +x "$WORK/program"
+VELDORAN="$WORK/program" CAPTURE_STDERR=1 start_program
+consciousness_sopor
+wait_for "5- Выход в MS DOS"
+answer 6
+status=$(wait_for_exit)
+[ "$status" = 3 ] || fail "exit status $status, expected 3"
+cmp -s "$WORK/limited.before" "$WORK/limited.txt" || fail "the file was not cut back: $(tail -c 300 "$WORK/limited.txt")"
+grep -qx "Заключение: ЭТО СОПОР" "$WORK/stderr" || fail "the lost block is not on stderr: $(cat "$WORK/stderr")"
+grep -q "не записано блоков: 1 (файл превысил допустимый размер)" "$WORK/stderr" || fail "$(cat "$WORK/stderr")"
+stop_session
