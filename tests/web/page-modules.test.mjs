@@ -1,5 +1,5 @@
-// The page's own modules without a browser: the keyboard's key codes, the key queue, the
-// tones' timeline and what the terminal port writes.
+// The page's own modules without a browser: the keyboard's key codes, the key queue, the screen
+// the page keeps, the line characters' geometry and the grid's fit.
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -13,8 +13,9 @@ import {
   KEY_LEFT,
   keyCodeOf,
 } from '../../web/src/keyboard.js';
-import { ScreenModel } from '../../web/src/screen-model.js';
-import { COLUMNS, ROWS, TerminalPort } from '../../web/src/terminal-port.js';
+import { geometryOf, lineGeometry } from '../../web/src/box-drawing.js';
+import { arrangementFor, cellFor } from '../../web/src/layout.js';
+import { COLUMNS, ROWS, ScreenModel } from '../../web/src/screen-model.js';
 
 describe('keyCodeOf', () => {
   const key = (key, modifiers = {}) => ({ key, code: '', isComposing: false, ctrlKey: false, altKey: false, metaKey: false, ...modifiers });
@@ -73,18 +74,6 @@ describe('KeyQueue', () => {
   });
 });
 
-// The fields of xterm.js the port uses, recording what is written.
-class FakeTerminal {
-  written = [];
-  reset() {
-    this.written = [];
-  }
-  write(data, done) {
-    this.written.push(data);
-    done();
-  }
-}
-
 function grid(fill) {
   const cells = new Uint32Array(ROWS * COLUMNS * 2);
   for (let cell = 0; cell < ROWS * COLUMNS; cell++) {
@@ -96,50 +85,6 @@ function grid(fill) {
 }
 
 const GREY_ON_BLUE = 7 | (1 << 8);
-
-describe('TerminalPort', () => {
-  test('the first screen is drawn whole; after that only the changed cells go out', async () => {
-    const terminal = new FakeTerminal();
-    const borders = [];
-    const port = new TerminalPort(terminal, { onBorder: (pc) => borders.push(pc) });
-    const blank = grid(() => [32, GREY_ON_BLUE]);
-    await port.present(blank, 1, 2, false, 0);
-    const first = terminal.written.at(-1);
-    assert.equal((first.match(/ /g) ?? []).length, ROWS * COLUMNS);
-    // One move per row (column 80 leaves the cursor there) and one pen: grey (37) on blue (44).
-    assert.equal((first.match(/\x1b\[\d+;1H/g) ?? []).length, ROWS);
-    assert.equal((first.match(/\x1b\[0;37;44m/g) ?? []).length, 1);
-
-    const changed = grid((row, column) =>
-      row === 12 && column >= 33 && column <= 35 ? [0x42d, 15 | (1 << 8) | (1 << 16)] : [32, GREY_ON_BLUE],
-    );
-    await port.present(changed, 22, 30, true, 1);
-    // Bright white blinking on blue; the cursor placed and shown.
-    assert.equal(terminal.written.at(-1), '\x1b[12;33H\x1b[0;97;44;5mЭЭЭ\x1b[22;30H\x1b[?25h');
-    assert.deepEqual(borders, [0, 1]);
-  });
-
-  test('PC colours map to the terminal colours the terminal program uses', async () => {
-    const terminal = new FakeTerminal();
-    const port = new TerminalPort(terminal);
-    // Row 1: PC foreground 0..15 on PC background column % 8.
-    await port.present(grid((row, column) => [65, row === 1 && column <= 16 ? (column - 1) | (((column - 1) % 8) << 8) : 7]), 1, 1, true, 0);
-    const pens = [...terminal.written.at(-1).matchAll(/\x1b\[0;(\d+);(\d+)m/g)].slice(0, 16);
-    assert.deepEqual(
-      pens.map(([, fg, bg]) => [Number(fg), Number(bg)]),
-      [[30, 40], [34, 44], [32, 42], [36, 46], [31, 41], [35, 45], [33, 43], [37, 47],
-       [90, 40], [94, 44], [92, 42], [96, 46], [91, 41], [95, 45], [93, 43], [97, 47]],
-    );
-  });
-
-  test('a control character in a cell shows as a blank, never acts on the terminal', async () => {
-    const terminal = new FakeTerminal();
-    const port = new TerminalPort(terminal);
-    await port.present(grid((row, column) => [row === 1 && column === 1 ? 0x1b : 65, 7]), 1, 1, true, 0);
-    assert.ok(terminal.written.at(-1).startsWith('\x1b[1;1H\x1b[0;37;40m AAA'));
-    assert.ok(!/\x1b(?![[])/.test(terminal.written.at(-1)));
-  });
-});
 
 describe('ScreenModel', () => {
   test('the snapshot has the cells the core handed over, in PC colours, 1-based', () => {
@@ -175,5 +120,110 @@ describe('ScreenModel', () => {
     const odd = [0x1b, 0x7f, 0x9b, 0x110000];
     model.take(grid((row, column) => [row === 1 && column <= odd.length ? odd[column - 1] : 65, 7]), 1, 1, true, 0);
     assert.equal(model.snapshot().rows[0].slice(0, 5).map(([ch]) => ch).join(''), '    A');
+  });
+});
+
+// Which device pixels of a cell a character covers.
+function covered(ch, width, height) {
+  const pixels = new Set();
+  for (const [x, y, w, h] of geometryOf(ch, width, height).rects) {
+    for (let row = y; row < y + h; row++) for (let column = x; column < x + w; column++) pixels.add(`${column},${row}`);
+  }
+  return pixels;
+}
+
+// The pixels a character covers on one edge of its cell: 'top', 'bottom', 'left' or 'right'.
+function edge(ch, side, width, height) {
+  const pixels = covered(ch, width, height);
+  const along = side === 'top' || side === 'bottom' ? width : height;
+  const at = { top: 0, bottom: height - 1, left: 0, right: width - 1 }[side];
+  const result = [];
+  for (let i = 0; i < along; i++) {
+    const key = side === 'top' || side === 'bottom' ? `${i},${at}` : `${at},${i}`;
+    if (pixels.has(key)) result.push(i);
+  }
+  return result;
+}
+
+describe('line characters as geometry', () => {
+  // Cell sizes from a small phone to a large monitor (below 5 pixels a double line has no room
+  // beside it).
+  const sizes = [[5, 10], [8, 15], [9, 18], [13, 25], [16, 31], [24, 46]];
+  const UP = '│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌';
+
+  test('every line meets its neighbour at the same pixels, single with single, double with double', () => {
+    for (const [width, height] of sizes) {
+      const single = { vertical: edge('│', 'top', width, height), horizontal: edge('─', 'left', width, height) };
+      const double = { vertical: edge('║', 'top', width, height), horizontal: edge('═', 'left', width, height) };
+      for (const ch of UP) {
+        for (const [side, kind] of [['top', 'vertical'], ['bottom', 'vertical'], ['left', 'horizontal'], ['right', 'horizontal']]) {
+          const shown = edge(ch, side, width, height);
+          const allowed = [[], single[kind], double[kind]].map(String);
+          assert.ok(allowed.includes(String(shown)), `${ch} at ${width}×${height}, ${side} edge: ${shown}`);
+        }
+      }
+      // A double line is two lines with a gap, and runs through its cell without a break.
+      assert.equal(double.vertical.length, 2 * lineGeometry(width, height).thickness);
+      assert.ok(double.vertical.at(-1) - double.vertical[0] >= double.vertical.length, `║ at ${width}×${height}`);
+      for (let row = 0; row < height; row++) {
+        const line = [...covered('║', width, height)].filter((pixel) => pixel.endsWith(`,${row}`));
+        assert.equal(line.length, double.vertical.length, `║ row ${row} at ${width}×${height}`);
+      }
+    }
+  });
+
+  test('corners close: ╔ joins its two lines at the outer and the inner corner, and ╬ leaves its middle open', () => {
+    const [width, height] = [9, 18];
+    const { thickness: t, x, y, spread } = lineGeometry(width, height);
+    const pixels = covered('╔', width, height);
+    // The outer corner where the left line and the top line meet, the inner where the others do.
+    assert.ok(pixels.has(`${x - spread},${y - spread}`) && pixels.has(`${x + spread},${y + spread}`));
+    assert.ok(!pixels.has(`${x},${y}`), 'nothing between the lines');
+    const cross = covered('╬', width, height);
+    assert.ok(!cross.has(`${x},${y}`) && !cross.has(`${x + t},${y}`), 'the middle of ╬ is open');
+  });
+
+  test('blocks fill their part of the cell; halves meet without a gap or an overlap', () => {
+    for (const [width, height] of sizes) {
+      assert.equal(covered('█', width, height).size, width * height);
+      assert.equal(covered('▀', width, height).size + covered('▄', width, height).size, width * height);
+      assert.equal(covered('▌', width, height).size + covered('▐', width, height).size, width * height);
+    }
+    assert.equal(geometryOf('▒', 8, 16).share, 0.5);
+  });
+});
+
+describe('the grid\'s fit', () => {
+  test('the cell is the largest of whole pixels that fits, in the font\'s proportions', () => {
+    const cases = [
+      [[1366, 768], { width: 16, height: 30 }],
+      [[800, 600], { width: 10, height: 19 }],
+      [[844, 390], { width: 8, height: 15 }],
+      [[390, 844], { width: 4, height: 8 }],
+      [[100, 30], { width: 1, height: 2 }],
+    ];
+    for (const [[width, height], cell] of cases) {
+      const found = cellFor(width, height);
+      assert.deepEqual(found, cell, `${width}×${height}`);
+      assert.ok(found.width * COLUMNS <= Math.max(width, COLUMNS) && found.height * ROWS <= Math.max(height, 2 * ROWS));
+    }
+  });
+
+  test('the panel goes where it costs the grid least, and zooming in never makes the cells smaller', () => {
+    // A 1366 × 768 window at browser zoom 100 % to 400 %: the panel's CSS size stays, the room in
+    // CSS pixels shrinks.
+    let last = null;
+    for (const zoom of [1, 1.1, 1.25, 1.5, 1.75, 2, 2.5, 3, 4]) {
+      const { cell } = arrangementFor({ width: 1366 / zoom, height: 768 / zoom, ratio: zoom, besideWidth: 96, belowHeight: 48, keypad: false });
+      assert.ok(cell.width * COLUMNS <= 1366 && cell.height * ROWS <= 768, `the grid fits at ${zoom}`);
+      if (last) assert.ok(cell.width >= last.width && cell.height >= last.height, `${JSON.stringify(cell)} at ${zoom}`);
+      last = cell;
+    }
+    const phone = { width: 844, height: 390, ratio: 1, besideWidth: 196, belowHeight: 200, keypad: true };
+    assert.equal(arrangementFor(phone).arrangement, 'beside');
+    assert.equal(arrangementFor({ ...phone, width: 390, height: 844 }).arrangement, 'below');
+    // Without the keypad a panel that would cost the grid goes below.
+    assert.equal(arrangementFor({ ...phone, width: 1366, height: 768, besideWidth: 196, keypad: false }).arrangement, 'below');
+    assert.equal(arrangementFor({ ...phone, width: 1366, height: 768, besideWidth: 80, keypad: false }).arrangement, 'beside');
   });
 });

@@ -38,7 +38,7 @@ const boxes = (page) =>
     };
     return {
       view: { left: 0, top: 0, right: innerWidth, bottom: innerHeight },
-      grid: box(document.querySelector('#grid .xterm-screen')),
+      grid: box(document.querySelector('#grid canvas')),
       keypad: box(document.querySelector('#panel .keypad')),
       hint: box(document.getElementById('turn-hint')),
       keys: [...document.querySelectorAll('#panel .keypad button')].map(box),

@@ -2,12 +2,12 @@
 // grey and three menu lines inside, on pixel edges so no smoothing is needed.
 import { deflateSync } from 'node:zlib';
 
-import { PALETTE } from '../src/terminal-port.js';
+import { PC_BLUE, PC_COLOURS, PC_GREY, PC_WHITE } from '../src/palette.js';
 
 const rgb = (css) => [1, 3, 5].map((at) => parseInt(css.slice(at, at + 2), 16));
-const BLUE = rgb(PALETTE.blue);
-const GREY = rgb(PALETTE.white);
-const WHITE = rgb(PALETTE.brightWhite);
+const BLUE = rgb(PC_COLOURS[PC_BLUE]);
+const GREY = rgb(PC_COLOURS[PC_GREY]);
+const WHITE = rgb(PC_COLOURS[PC_WHITE]);
 
 function canvas(size, colour) {
   const pixels = Buffer.alloc(size * size * 4);

@@ -6,11 +6,11 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { MANIFEST_FILE, SERVICE_WORKER_FILE, TOUCH_ICON_FILE } from '../src/installable.js';
-import { PALETTE } from '../src/terminal-port.js';
+import { PC_BLUE, PC_COLOURS } from '../src/palette.js';
 import { drawIcon, encodePng } from './icons.mjs';
 
 // The program's blue, as on its menu and consultation screens.
-export const THEME_COLOUR = PALETTE.blue;
+export const THEME_COLOUR = PC_COLOURS[PC_BLUE];
 
 const ICONS = [
   { file: 'veldoran-192.png', size: 192, purpose: 'any' },

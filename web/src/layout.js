@@ -1,16 +1,42 @@
-// The page on any screen: the keypad and the page's switches beside the grid in landscape and
-// below it upright, never over it (the grid fits whatever room is left), and a hint to turn a
-// phone held upright, where 80 columns come out too small to read.
+// The page on any screen and at any zoom: the grid at the largest cell of whole device pixels the
+// window allows, the panel (switches, the page's end, the keypad) beside it or below it, never
+// over it, and a hint to turn a phone held upright, where 80 columns come out too small to read.
 
+import { CELL_ASPECT } from './grid-canvas.js';
 import { createKeypad } from './keypad.js';
+import { COLUMNS, ROWS } from './screen-model.js';
 
-// Below this many pixels a column, upright, the hint appears.
+// Below this many CSS pixels a column, upright, the hint appears.
 export const TURN_HINT_CELL_WIDTH = 6;
 export const TURN_HINT = 'Поверните устройство горизонтально: так экран будет крупнее';
-const COLUMNS = 80;
 
-export function arrangementFor(width, height) {
-  return width >= height ? 'beside' : 'below';
+// The largest cell, in device pixels, of the font's proportions, whose grid fits `width` ×
+// `height` device pixels.
+export function cellFor(width, height) {
+  let cellHeight = Math.floor(height / ROWS);
+  let cellWidth = Math.round(cellHeight * CELL_ASPECT);
+  if (cellWidth * COLUMNS > width) {
+    cellWidth = Math.floor(width / COLUMNS);
+    cellHeight = Math.min(cellHeight, Math.round(cellWidth / CELL_ASPECT));
+  }
+  return { width: Math.max(1, cellWidth), height: Math.max(2, cellHeight) };
+}
+
+const smaller = (a, b) => a.height < b.height || (a.height === b.height && a.width < b.width);
+
+// Where the panel goes and the cell the grid gets, for a room of `width` × `height` CSS pixels
+// at `ratio` device pixels a CSS pixel, a panel `besideWidth` wide beside the grid or
+// `belowHeight` high below it. With the keypad the panel stays in view, and takes the side that
+// costs the grid less. Without it the grid is never made smaller for the panel (so zooming in
+// never shrinks the grid): the panel is beside it where that costs nothing, and otherwise below
+// it, scrolled to where the window has no room left.
+export function arrangementFor({ width, height, ratio, besideWidth, belowHeight, keypad }) {
+  const device = (css) => Math.max(0, Math.floor(css * ratio));
+  const whole = cellFor(device(width), device(height));
+  const beside = cellFor(device(width - besideWidth), device(height));
+  const below = cellFor(device(width), device(height - belowHeight));
+  if (keypad) return smaller(beside, below) ? { arrangement: 'below', cell: below } : { arrangement: 'beside', cell: beside };
+  return smaller(beside, whole) ? { arrangement: 'below', cell: whole } : { arrangement: 'beside', cell: beside };
 }
 
 function switchButton(document, label, on, onChange) {
@@ -28,11 +54,18 @@ function switchButton(document, label, on, onChange) {
   return button;
 }
 
-// Fills `panel` with the switches, the page's end (the restart button, which then takes no room
-// from the grid) and the keypad, and keeps the arrangement and the hint in step with the
-// window. `sendKey(code, time)` takes the keypad's keys; `setScreenReader(on)` switches the
-// terminal's text mode; `touch` says whether the keypad shows from the start.
-export function arrangePage({ document, window, area, hint, panel, ended, sendKey, setScreenReader, touch }) {
+const sizeOf = (element) => {
+  const { width, height } = element.getBoundingClientRect();
+  return { width, height };
+};
+
+// Fills `panel` with the switches, the page's end and the keypad, and keeps the arrangement,
+// the grid's cell and the hint in step with the window, the zoom and the panel's contents.
+// `sendKey(code, time)` takes the keypad's keys; `setScreenReader(on)` switches the reader's
+// text; `touch` says whether the keypad shows from the start; `onCell(width, height, ratio)`
+// gets each new cell size in device pixels.
+export function arrangePage({ document, window, area, hint, panel, ended, sendKey, setScreenReader, touch, onCell }) {
+  const { body } = document;
   const keypad = createKeypad(document, sendKey);
   keypad.hidden = !touch;
   const switches = document.createElement('div');
@@ -40,20 +73,67 @@ export function arrangePage({ document, window, area, hint, panel, ended, sendKe
   switches.append(
     switchButton(document, 'Клавиатура', touch, (on) => {
       keypad.hidden = !on;
+      arrange();
     }),
     switchButton(document, 'Чтение с экрана', false, setScreenReader),
   );
   panel.append(switches, ended, keypad);
   hint.textContent = TURN_HINT;
 
+  let shown = null;
   const arrange = () => {
-    const view = window.visualViewport ?? { width: window.innerWidth, height: window.innerHeight };
-    const arrangement = arrangementFor(view.width, view.height);
-    document.body.dataset.arrangement = arrangement;
-    hint.hidden = !(arrangement === 'below' && area.clientWidth / COLUMNS < TURN_HINT_CELL_WIDTH);
+    const ratio = window.devicePixelRatio || 1;
+    const view = { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight };
+    const style = window.getComputedStyle(body);
+    const room = {
+      width: view.width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+      height: view.height - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom),
+    };
+    const upright = room.width < room.height;
+    // The hint shows upright when the columns would be too narrow, and takes its room first.
+    hint.hidden = !(upright && room.width / COLUMNS < TURN_HINT_CELL_WIDTH);
+    const hintHeight = hint.hidden ? 0 : sizeOf(hint).height;
+    body.dataset.arrangement = 'beside';
+    const besideWidth = sizeOf(panel).width;
+    body.dataset.arrangement = 'below';
+    const belowHeight = sizeOf(panel).height;
+    const { arrangement, cell } = arrangementFor({
+      width: room.width,
+      height: room.height - hintHeight,
+      ratio,
+      besideWidth,
+      belowHeight,
+      keypad: !keypad.hidden,
+    });
+    body.dataset.arrangement = arrangement;
+    // Below, the grid keeps the window's whole height when the panel has no room under it:
+    // the panel is then wholly below, scrolled to.
+    const gridHeight = (ROWS * cell.height) / ratio;
+    const underGrid = room.height - hintHeight - belowHeight;
+    const scrolls = arrangement === 'below' && underGrid < gridHeight;
+    area.style.height = arrangement === 'below' ? `${scrolls ? room.height - hintHeight : underGrid}px` : '';
+    body.dataset.scrolls = String(scrolls);
+    const key = `${cell.width}x${cell.height}@${ratio}`;
+    if (key !== shown) {
+      shown = key;
+      onCell(cell.width, cell.height, ratio);
+    }
   };
+
   window.addEventListener('resize', arrange);
   window.visualViewport?.addEventListener('resize', arrange);
+  // The ratio changes without a resize when the window moves to another monitor.
+  const watchRatio = () => {
+    window
+      .matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`)
+      .addEventListener('change', () => {
+        arrange();
+        watchRatio();
+      }, { once: true });
+  };
+  watchRatio();
+  // The restart button and the protocol button come and go, and change what the panel needs.
+  new window.ResizeObserver(() => arrange()).observe(ended);
   arrange();
-  return { keypad, switches };
+  return { keypad, switches, arrange };
 }
