@@ -11,16 +11,16 @@ namespace veldoran {
 namespace {
 
 constexpr std::array kConsultations{
-    Consultation{"Неотложная неврология (опред. профиля госпитализации)",
-                 run_hospitalisation_profile},
-    Consultation{"Определение степени угнетения сознания", run_consciousness_scale},
-    Consultation{"Диагностика сдавления головного мозга", run_compression_check},
-    Consultation{"Дифф. диагностика характера мозгового инсульта", run_stroke_type},
+    MenuConsultation{"Неотложная неврология (опред. профиля госпитализации)",
+                     hospitalisation_profile},
+    MenuConsultation{"Определение степени угнетения сознания", consciousness_scale},
+    MenuConsultation{"Диагностика сдавления головного мозга", compression_check},
+    MenuConsultation{"Дифф. диагностика характера мозгового инсульта", stroke_type},
 };
 
 }  // namespace
 
-std::span<const Consultation> consultations() {
+std::span<const MenuConsultation> consultations() {
     return kConsultations;
 }
 

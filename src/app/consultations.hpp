@@ -4,18 +4,16 @@
 #include <span>
 #include <string_view>
 
-#include "console/console.hpp"
-#include "engine/step.hpp"
-#include "protocol/recorder.hpp"
+#include "engine/question.hpp"
 
 namespace veldoran {
 
-struct Consultation {
-    std::string_view menu_label;  // shown after its number, "N- "
-    Step (*run)(Console& console, ProtocolRecorder& protocol);
+struct MenuConsultation {
+    std::string_view menu_label;          // shown after its number, "N- "
+    const Consultation& (*definition)();  // built at its first use
 };
 
 // In menu order: item N runs entry N-1.
-std::span<const Consultation> consultations();
+std::span<const MenuConsultation> consultations();
 
 }  // namespace veldoran

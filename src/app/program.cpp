@@ -15,7 +15,8 @@ Step run_step(Console& console, ProtocolRecorder& protocol, Step step) {
         case Step::Kind::main_menu:
             return run_main_menu(console);
         case Step::Kind::consultation:
-            return consultations()[step.consultation].run(console, protocol);
+            return run_consultation(console, protocol,
+                                    consultations()[step.consultation].definition());
         case Step::Kind::exit_via_interpreter:
             return exit_via_interpreter(console);
         case Step::Kind::end_program:

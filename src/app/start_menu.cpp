@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 #include "app/consultations.hpp"
 #include "engine/question.hpp"
@@ -13,7 +12,7 @@
 namespace veldoran {
 namespace {
 
-const std::array<ScreenWrite, 15> kStartWrites{{
+const auto kStartWrites = std::to_array<ScreenWrite>({
     {2, 36, "VELDORAN"},
     {4, 5, "Программа создана коллективом разработчиков системы."},
     {kFollows, 1, "В основе программы лежат опубликованные клинические методики оценки"},
@@ -29,7 +28,7 @@ const std::array<ScreenWrite, 15> kStartWrites{{
     {kFollows, 1, "5- Хронические болезни до данного заболевания"},
     {kFollows, 1, "6- Наличие в прошлом подобных состояний"},
     {20, 33, "ЖЕЛАЮ УСПЕХА !"},
-}};
+});
 
 constexpr std::string_view kStartPrompt =
     "Для работы в программе нажми '1',для выхода в MS DOS-'2'и введи ENTER";
@@ -37,7 +36,7 @@ constexpr std::string_view kStartPrompt =
 constexpr std::array kStartSteps{Step::main_menu, Step::exit_via_interpreter, Step::start_screen};
 
 // A major third up and a silent stretch: the chime sounds while the menu is drawn and read.
-constexpr std::array<Tone, 3> kChime{{{554, 10}, {831, 8}, {25000, 8}}};
+constexpr auto kChime = std::to_array<Tone>({{554, 10}, {831, 8}, {25000, 8}});
 
 constexpr std::string_view kMenuTitle = "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ";
 constexpr FrameBox kMenuBox{6, 10, 59, 12};
@@ -49,7 +48,7 @@ constexpr std::string_view kInterpreterItem = "Выход в MS DOS";
 // The consultations' items, then the way out through the interpreter, each two rows below the
 // one before.
 void draw_menu_items(Console& console) {
-    const std::span<const Consultation> items = consultations();
+    const std::span<const MenuConsultation> items = consultations();
     for (std::size_t index = 0; index <= items.size(); ++index) {
         const std::string_view label =
             index < items.size() ? items[index].menu_label : kInterpreterItem;
@@ -58,15 +57,18 @@ void draw_menu_items(Console& console) {
     }
 }
 
-// Item N runs the Nth consultation; after them come the interpreter, the end, and the menu
-// once more.
-std::vector<Step> menu_steps() {
-    std::vector<Step> steps;
-    for (std::size_t index = 0; index < consultations().size(); ++index) {
-        steps.push_back(Step::consultation_at(index));
-    }
-    steps.insert(steps.end(), {Step::exit_via_interpreter, Step::end_program, Step::main_menu});
-    return steps;
+// A choice the menu does not show draws it again; its number is the screen's, whatever the
+// list above holds.
+constexpr int kMenuAgainChoice = 7;
+
+// Item N runs the Nth consultation and the item after them the interpreter; any other choice
+// ends the program.
+Step menu_step(int choice) {
+    const std::size_t count = consultations().size();
+    if (choice == kMenuAgainChoice) return Step::main_menu;
+    if (choice < 1 || static_cast<std::size_t>(choice) > count + 1) return Step::end_program;
+    const auto index = static_cast<std::size_t>(choice - 1);
+    return index < count ? Step::consultation_at(index) : Step::exit_via_interpreter;
 }
 
 }  // namespace
@@ -89,8 +91,7 @@ Step run_main_menu(Console& console) {
     draw_menu_items(console);
     console.move_to(kMenuBox.row + 13, kMenuBox.column + 10);
     const int choice = console.ask_choice(kQuestionPrompt);
-    return dispatch_choice<Step>(choice, std::span<const Step>(menu_steps()))
-        .value_or(Step::end_program);
+    return menu_step(choice);
 }
 
 Step exit_via_interpreter(Console& console) {

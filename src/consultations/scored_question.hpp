@@ -4,7 +4,6 @@
 // and any other choice counts as option 1.
 
 #include <initializer_list>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,15 +11,13 @@
 
 namespace veldoran {
 
-inline QuestionScreen<int> scored_question(std::vector<ScreenWrite> writes, int answer_blanks,
-                                           std::initializer_list<int> option_points,
-                                           Flow hidden_answer,
-                                           std::optional<Header> header = std::nullopt) {
-    QuestionScreen<int> screen;
-    screen.header = header;
+inline QuestionScreen scored_question(std::vector<ScreenWrite> writes,
+                                      std::initializer_list<int> option_points, Flow hidden_answer,
+                                      bool clears = false) {
+    QuestionScreen screen;
+    screen.clears = clears;
     screen.writes = std::move(writes);
-    screen.answer_blanks = answer_blanks;
-    for (const int points : option_points) screen.options.push_back({points, Flow::next});
+    for (const int points : option_points) screen.options.push_back({Points{points}, Flow::next});
     screen.other = screen.options.front();
     screen.options.push_back({std::nullopt, hidden_answer});
     return screen;

@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <cctype>
 
-#include "screens/colours.hpp"
+#include "console/cp866.hpp"
+#include "console/number.hpp"
 
 namespace veldoran {
 namespace {
 
 constexpr std::string_view kExitPrompt = "Выход в меню - ENTER";
-constexpr Position kAnswerField{22, 36};
 constexpr Position kIntroPrompt{22, 2};
 constexpr Position kExitPromptAt{22, 30};
+constexpr std::string_view kPromptEnd = "? ";
+
+// Reads one line at the cursor and ignores it.
+void wait_for_enter(Console& console, std::string_view prompt) {
+    (void)console.read_line(prompt);
+}
 
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -31,55 +37,224 @@ int option_number(std::string_view line) {
     return std::stoi(std::string(digits));
 }
 
-std::string joined(std::span<const ScreenWrite> writes, bool (*wanted)(std::string_view)) {
+std::string joined(std::span<const ScreenWrite> writes, bool (*wanted)(const ScreenWrite&)) {
     std::string text;
     for (const ScreenWrite& write : writes) {
         const std::string_view line = trimmed(write.text);
-        if (line.empty() || !wanted(line)) continue;
+        if (line.empty() || !wanted(write)) continue;
         if (!text.empty()) text += ' ';
         text += line;
     }
     return text;
 }
 
-}  // namespace
-
-std::string question_heading(std::span<const ScreenWrite> writes, std::string_view label) {
-    if (!label.empty()) return std::string(label);
-    return joined(writes, [](std::string_view line) { return option_number(line) == 0; });
+// The cells a question's screen writes: its texts and its prompt, which the line editor ends
+// with "? ".
+Cells cells_shown(const QuestionScreen& question) {
+    const int prompt_length =
+        static_cast<int>(decode_utf8(kQuestionPrompt).size() + kPromptEnd.size());
+    return cells_of(question.writes) |
+           cells_of(question.prompt.row, question.prompt.column, prompt_length);
 }
 
-std::optional<std::string> option_line(std::span<const ScreenWrite> writes, int option) {
-    if (option < 1) return std::nullopt;
-    for (auto write = writes.rbegin(); write != writes.rend(); ++write) {
-        const std::string_view line = trimmed(write->text);
-        if (option_number(line) == option)
-            return std::string(trimmed(line.substr(line.find("- ") + 2)));
-    }
-    return std::nullopt;
-}
-
-std::string verdict_text(std::span<const ScreenWrite> verdict) {
-    return joined(verdict, [](std::string_view) { return true; });
-}
-
-std::vector<StoredPoints> protocol_points(int points) {
-    return {{"", points}};
-}
-
-void perform_all(Console& console, std::span<const ScreenWrite> writes) {
-    for (const ScreenWrite& write : writes) perform(console, write);
-}
-
-void wait_for_enter(Console& console, std::string_view prompt) {
-    (void)console.read_line(prompt);
-}
-
-void show_intro(Console& console, const IntroScreen& intro) {
-    show_screen_header(console, intro.header);
+void show_intro(Console& console, const Header& header, const IntroScreen& intro) {
+    show_screen_header(console, header);
     perform_all(console, intro.writes);
     console.move_to(kIntroPrompt.row, kIntroPrompt.column);
     wait_for_enter(console, intro.prompt);
+}
+
+// `shown` is the question drawn before this one in the run, if any.
+void draw_question(Console& console, const Header& header, const QuestionScreen& question,
+                   const QuestionScreen* shown) {
+    // No screen may show an answer that was not typed to it.
+    console.blank_last_answer();
+    if (question.clears) {
+        show_screen_header(console, header);
+    } else if (shown != nullptr) {
+        erase(console, cells_shown(*shown) & ~cells_of(question.writes));
+    }
+    perform_all(console, question.writes);
+}
+
+struct Asked {
+    std::string line;  // as typed
+    int choice;
+    const Answer& answer;
+};
+
+Asked ask(Console& console, const Header& header, const QuestionScreen& question,
+          const QuestionScreen* shown) {
+    draw_question(console, header, question, shown);
+    console.move_to(question.prompt.row, question.prompt.column);
+    std::string line = console.read_line(kQuestionPrompt);
+    const int choice = to_choice(parse_number(line));
+    const auto selected = dispatch_choice<Answer>(choice, question.options);
+    return {std::move(line), choice,
+            selected ? question.options[static_cast<std::size_t>(choice - 1)] : question.other};
+}
+
+// The option an answer counts as: its own number, or the first option the other choices
+// act like (0 if they act like none).
+int counted_option(const QuestionScreen& question, int choice) {
+    if (choice >= 1 && static_cast<std::size_t>(choice) <= question.options.size()) return choice;
+    for (std::size_t i = 0; i < question.options.size(); ++i) {
+        if (question.options[i] == question.other) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+// Each value named by its column.
+std::vector<StoredPoints> named(const Consultation& c, std::span<const int> values) {
+    std::vector<StoredPoints> named;
+    for (std::size_t column = 0; column < std::min(c.columns.size(), kMostColumns); ++column)
+        named.push_back({std::string(c.columns[column]), values[column]});
+    return named;
+}
+
+AnsweredQuestion answered_question(const Consultation& c, std::size_t index, const Asked& asked) {
+    const QuestionScreen& question = c.questions[index];
+    AnsweredQuestion answered;
+    answered.number = static_cast<int>(index) + 1;
+    answered.label = question_heading(question);
+    answered.typed = asked.line;
+    answered.choice = asked.choice;
+    answered.option = counted_option(question, asked.choice);
+    answered.option_text = option_text(question.writes, answered.option).value_or("");
+    if (asked.answer.points) answered.stored = named(c, *asked.answer.points);
+    return answered;
+}
+
+// Tells the protocol what an answer did: only answers that count are listed, so a question
+// shown again reports its last answer alone.
+void report_answer(ProtocolRecorder& protocol, const Consultation& c, std::size_t index,
+                   const Asked& asked) {
+    switch (asked.answer.flow) {
+        case Flow::repeat:
+            break;
+        case Flow::restart:
+            protocol.restarted();
+            break;
+        case Flow::main_menu:
+            protocol.left_for_menu(asked.line);
+            break;
+        case Flow::next:
+        case Flow::skip_next:
+            if (protocol.enabled()) protocol.answered(answered_question(c, index, asked));
+            break;
+    }
+}
+
+// The frame and the verdict lines on the result's ground; false if the program ended before
+// they were all on the screen.
+bool show_verdict(Console& console, const Consultation& c, const QuestionScreen& last,
+                  std::span<const ScreenWrite> lines) {
+    const ResultScreen& result = c.result;
+    const Cells prompt_row = cells_of(last.prompt.row, last.prompt.column,
+                                      result.answer_blanked_to - last.prompt.column + 1);
+    switch (result.ground) {
+        case ResultScreen::Ground::fresh_header:
+            show_screen_header(console, c.header);
+            break;
+        case ResultScreen::Ground::last_question:
+            erase(console, prompt_row);
+            break;
+        case ResultScreen::Ground::header_only:
+            erase(console, (cells_of(last.writes) | prompt_row));
+            break;
+    }
+    draw_double_frame(console, c.result.frame);
+    perform_all(console, lines);
+    return !console.ended();
+}
+
+std::string record_title(const Header& header) {
+    std::string title(header.title);
+    if (!header.subtitle.empty()) title += " " + std::string(header.subtitle);
+    return title;
+}
+
+}  // namespace
+
+std::string question_heading(const QuestionScreen& question) {
+    if (!question.label.empty()) return question.label;
+    return joined(question.writes, [](const ScreenWrite& write) {
+        return !write.group_heading && option_number(trimmed(write.text)) == 0;
+    });
+}
+
+std::optional<std::string> option_text(std::span<const ScreenWrite> writes, int option) {
+    if (option < 1) return std::nullopt;
+    std::string_view group;
+    std::optional<std::string> text;
+    for (const ScreenWrite& write : writes) {
+        const std::string_view line = trimmed(write.text);
+        if (write.group_heading) group = line;
+        if (option_number(line) != option) continue;
+        const std::string_view own = trimmed(line.substr(line.find("- ") + 2));
+        text = group.empty() ? std::string(own) : std::string(group) + ": " + std::string(own);
+    }
+    return text;
+}
+
+std::vector<int> column_totals(std::span<const Points> stored, std::size_t columns) {
+    std::vector<int> totals(std::min(columns, kMostColumns), 0);
+    for (const Points& points : stored) {
+        for (std::size_t column = 0; column < totals.size(); ++column) {
+            totals[column] += points[column];
+        }
+    }
+    return totals;
+}
+
+Outcome ask_questions(Console& console, ProtocolRecorder& protocol, const Consultation& c,
+                      QuestionsRun& run) {
+    run.stored.assign(c.questions.size(), Points{});
+    const QuestionScreen* shown = nullptr;
+    std::size_t index = 0;
+    while (index < c.questions.size()) {
+        const QuestionScreen& question = c.questions[index];
+        const Asked asked = ask(console, c.header, question, shown);
+        if (console.ended()) return Outcome::program_ended;
+        shown = &question;
+        run.last_shown = index;
+        if (asked.answer.points) run.stored[index] = *asked.answer.points;
+        report_answer(protocol, c, index, asked);
+        switch (asked.answer.flow) {
+            case Flow::next:
+                ++index;
+                break;
+            case Flow::skip_next:
+                index += 2;
+                break;
+            case Flow::repeat:
+                break;
+            case Flow::restart:
+                return Outcome::restart;
+            case Flow::main_menu:
+                return Outcome::main_menu;
+        }
+    }
+    return Outcome::completed;
+}
+
+Step run_consultation(Console& console, ProtocolRecorder& protocol, const Consultation& c) {
+    protocol.begin(record_title(c.header));
+    QuestionsRun run;
+    Outcome outcome = Outcome::restart;
+    while (outcome == Outcome::restart) {
+        if (c.intro) show_intro(console, c.header, *c.intro);
+        outcome = ask_questions(console, protocol, c, run);
+    }
+    if (outcome != Outcome::completed) return Step::main_menu;
+    const std::vector<int> totals = column_totals(run.stored, c.columns.size());
+    const Verdict verdict = c.verdict(totals);
+    if (!show_verdict(console, c, c.questions[run.last_shown], verdict.lines)) {
+        return Step::main_menu;
+    }
+    protocol.completed(named(c, totals), verdict.rule,
+                       joined(verdict.lines, [](const ScreenWrite&) { return true; }));
+    return finish_consultation(console);
 }
 
 Step finish_consultation(Console& console) {
@@ -87,26 +262,6 @@ Step finish_consultation(Console& console) {
     console.move_to(kExitPromptAt.row, kExitPromptAt.column);
     wait_for_enter(console, kExitPrompt);
     return Step::main_menu;
-}
-
-bool show_result(Console& console, const ResultScreen& result,
-                 std::span<const ScreenWrite> verdict) {
-    if (result.header) show_screen_header(console, *result.header);
-    perform_all(console, result.writes);
-    draw_double_frame(console, result.frame);
-    perform_all(console, verdict);
-    return !console.ended();
-}
-
-void draw_question(Console& console, const std::optional<Header>& header,
-                   std::span<const ScreenWrite> writes, int answer_blanks) {
-    // No screen may show an answer that was not typed to it, whatever its own blanks cover.
-    console.blank_last_answer();
-    if (header) show_screen_header(console, *header);
-    perform_all(console, writes);
-    if (answer_blanks > 0) {
-        perform(console, ScreenWrite{kAnswerField.row, kAnswerField.column, blanks(answer_blanks)});
-    }
 }
 
 }  // namespace veldoran

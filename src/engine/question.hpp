@@ -1,7 +1,10 @@
 #pragma once
-// The one question engine: every consultation is a table of these screens.
+// The one consultation engine: a consultation is a definition (its header, introduction,
+// question table and a rule from the points to the verdict), and `run_consultation` runs any
+// of them.
 
-#include <functional>
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,7 +12,6 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/number.hpp"
 #include "engine/screen_write.hpp"
 #include "engine/step.hpp"
 #include "protocol/recorder.hpp"
@@ -33,176 +35,90 @@ enum class Flow {
     main_menu,  // leave the consultation at once
 };
 
-template <class Points>
+// What an answer stores: a value in each point column of its consultation (most have one).
+inline constexpr std::size_t kMostColumns = 2;
+using Points = std::array<int, kMostColumns>;
+
 struct Answer {
     std::optional<Points> points;  // stored for this screen, if any
     Flow flow = Flow::next;
     bool operator==(const Answer&) const = default;
 };
 
-template <class Points>
+// Everything a question shows below the header. Whatever the screen before it showed and it
+// does not is erased when it is drawn, so a line that stands from the screen before is written
+// again here.
 struct QuestionScreen {
-    std::optional<Header> header;  // clears the screen before the writes
+    bool clears = false;  // a cleared screen with the consultation's header first
     std::vector<ScreenWrite> writes;
-    int answer_blanks = 0;  // blanks the screen writes at row 22, column 36 after its writes
     Position prompt{22, 2};
-    // The protocol's name for the question where its writes hold no heading of their own, or
-    // more than it; otherwise the heading is every write that is neither blanks nor an option.
+    // The protocol's name for the question where its writes hold no heading of their own;
+    // otherwise the heading is every write that is neither an option nor a group heading.
     std::string label{};
-    std::vector<Answer<Points>> options;  // dispatch entries 1..count
-    Answer<Points> other;                 // any other choice number
+    std::vector<Answer> options;  // dispatch entries 1..count
+    Answer other;                 // any other choice number
 };
 
+// Drawn on a cleared screen with the consultation's header; ENTER goes on.
 struct IntroScreen {
-    Header header;
     std::vector<ScreenWrite> writes;
     std::string_view prompt;  // at row 22, column 2
 };
 
-// What comes before the verdict box: a fresh header, or erasing writes over the last question.
+// What stands around the verdict's frame: a fresh header, the last question's texts, or the
+// header alone with all the last question wrote erased.
 struct ResultScreen {
-    std::optional<Header> header;
-    std::vector<ScreenWrite> writes;
+    enum class Ground { fresh_header, last_question, header_only };
+    Ground ground;
     FrameBox frame;
+    // Over the last question, its prompt row is blanked from the prompt to this column, the
+    // answer typed there included as far as it reaches (beyond, it stays, as the screens show).
+    int answer_blanked_to = 0;
+};
+
+struct Verdict {
+    std::span<const ScreenWrite> lines;
+    std::string rule;  // for the record: how the totals gave the verdict
+};
+
+struct Consultation {
+    Header header;  // also the record's name of the consultation
+    // The names of its point columns; a single score has one unnamed column.
+    std::vector<std::string_view> columns{""};
+    std::optional<IntroScreen> intro;
+    std::vector<QuestionScreen> questions;
+    ResultScreen result;
+    Verdict (*verdict)(std::span<const int> totals);  // one total per column
 };
 
 enum class Outcome { completed, restart, main_menu, program_ended };
 
-void perform_all(Console& console, std::span<const ScreenWrite> writes);
+// Introduction (if any), questions, verdict; a restart begins again at the introduction.
+// Ends at the main menu.
+Step run_consultation(Console& console, ProtocolRecorder& protocol, const Consultation& c);
 
-// Reads one line at the cursor and ignores it.
-void wait_for_enter(Console& console, std::string_view prompt);
+// One run through the questions.
+struct QuestionsRun {
+    std::vector<Points> stored;  // the points of each question's answer; zero if none counted
+    std::size_t last_shown = 0;  // the question on the screen at the end
+};
 
-void show_intro(Console& console, const IntroScreen& intro);
+// Asks the questions in the order their answers lead, from zero points; `protocol` learns what
+// each answer did.
+Outcome ask_questions(Console& console, ProtocolRecorder& protocol, const Consultation& c,
+                      QuestionsRun& run);
+
+// Each of the first `columns` columns summed over the stored points.
+std::vector<int> column_totals(std::span<const Points> stored, std::size_t columns);
 
 // The beep, "Выход в меню - ENTER", then the main menu.
 Step finish_consultation(Console& console);
 
-// Header or erasing writes, the frame, the verdict lines; false if the program ended before
-// they were all on the screen.
-bool show_result(Console& console, const ResultScreen& result,
-                 std::span<const ScreenWrite> verdict);
-
-void draw_question(Console& console, const std::optional<Header>& header,
-                   std::span<const ScreenWrite> writes, int answer_blanks);
-
 // The heading (or label) of a question, as the protocol names it.
-std::string question_heading(std::span<const ScreenWrite> writes, std::string_view label);
+std::string question_heading(const QuestionScreen& question);
 
-// The text of the line "N- text" that `writes` put on the screen last, without "N- ".
-std::optional<std::string> option_line(std::span<const ScreenWrite> writes, int option);
-
-// The verdict lines as one text.
-std::string verdict_text(std::span<const ScreenWrite> verdict);
-
-// What a stored single score is in the protocol.
-std::vector<StoredPoints> protocol_points(int points);
-
-template <class Points>
-struct AskedQuestion {
-    std::string line;  // as typed
-    int choice;
-    const Answer<Points>& answer;
-};
-
-template <class Points>
-AskedQuestion<Points> run_question(Console& console, const QuestionScreen<Points>& screen) {
-    draw_question(console, screen.header, screen.writes, screen.answer_blanks);
-    console.move_to(screen.prompt.row, screen.prompt.column);
-    std::string line = console.read_line(kQuestionPrompt);
-    const int choice = to_choice(parse_number(line));
-    const auto selected = dispatch_choice<Answer<Points>>(choice, screen.options);
-    return {std::move(line), choice,
-            selected ? screen.options[static_cast<std::size_t>(choice - 1)] : screen.other};
-}
-
-// The option an answer counts as: its own number, or the first option the other choices
-// act like (0 if they act like none).
-template <class Points>
-int counted_option(const QuestionScreen<Points>& screen, int choice) {
-    if (choice >= 1 && static_cast<std::size_t>(choice) <= screen.options.size()) return choice;
-    for (std::size_t i = 0; i < screen.options.size(); ++i) {
-        if (screen.options[i] == screen.other) return static_cast<int>(i) + 1;
-    }
-    return 0;
-}
-
-// An option line may stand from an earlier screen, so the screens before this one are searched
-// too, the latest first.
-template <class Points>
-std::string option_text(std::span<const QuestionScreen<Points>> screens, std::size_t index,
-                        int option) {
-    for (std::size_t i = index + 1; i-- > 0;) {
-        if (auto text = option_line(screens[i].writes, option)) return *text;
-    }
-    return {};
-}
-
-template <class Points>
-AnsweredQuestion answered_question(std::span<const QuestionScreen<Points>> screens,
-                                   std::size_t index, const AskedQuestion<Points>& asked) {
-    const QuestionScreen<Points>& screen = screens[index];
-    AnsweredQuestion answered;
-    answered.number = static_cast<int>(index) + 1;
-    answered.label = question_heading(screen.writes, screen.label);
-    answered.typed = asked.line;
-    answered.choice = asked.choice;
-    answered.option = counted_option(screen, asked.choice);
-    answered.option_text = option_text(screens, index, answered.option);
-    if (asked.answer.points) answered.stored = protocol_points(*asked.answer.points);
-    return answered;
-}
-
-// Tells the protocol what an answer did: only answers that count are listed, so a question
-// shown again reports its last answer alone.
-template <class Points>
-void report_answer(ProtocolRecorder& protocol, std::span<const QuestionScreen<Points>> screens,
-                   std::size_t index, const AskedQuestion<Points>& asked) {
-    switch (asked.answer.flow) {
-        case Flow::repeat:
-            break;
-        case Flow::restart:
-            protocol.restarted();
-            break;
-        case Flow::main_menu:
-            protocol.left_for_menu(asked.line);
-            break;
-        case Flow::next:
-        case Flow::skip_next:
-            if (protocol.enabled()) protocol.answered(answered_question(screens, index, asked));
-            break;
-    }
-}
-
-// Runs the screens in order; `store(index, points)` receives each stored answer, `protocol`
-// what each answer did.
-template <class Points>
-Outcome run_questions(Console& console, ProtocolRecorder& protocol,
-                      std::span<const QuestionScreen<Points>> screens,
-                      const std::function<void(std::size_t, const Points&)>& store) {
-    std::size_t index = 0;
-    while (index < screens.size()) {
-        const AskedQuestion<Points> asked = run_question(console, screens[index]);
-        if (console.ended()) return Outcome::program_ended;
-        const Answer<Points>& answer = asked.answer;
-        if (answer.points) store(index, *answer.points);
-        report_answer(protocol, screens, index, asked);
-        switch (answer.flow) {
-            case Flow::next:
-                ++index;
-                break;
-            case Flow::skip_next:
-                index += 2;
-                break;
-            case Flow::repeat:
-                break;
-            case Flow::restart:
-                return Outcome::restart;
-            case Flow::main_menu:
-                return Outcome::main_menu;
-        }
-    }
-    return Outcome::completed;
-}
+// The text of option `option` as the protocol names it: the line "N- text" without "N- ",
+// after the group heading it stands under, if any ("Выраженые нарушения: Анизокория").
+std::optional<std::string> option_text(std::span<const ScreenWrite> writes, int option);
 
 }  // namespace veldoran

@@ -1,8 +1,9 @@
 #pragma once
 // Fixed screen content as data: texts at positions, or following the previous write.
 
+#include <bitset>
+#include <span>
 #include <string>
-#include <string_view>
 
 #include "console/console.hpp"
 
@@ -14,15 +15,23 @@ inline constexpr int kFollows =
 struct ScreenWrite {
     int row = kFollows;
     int column = 1;
-    std::string text;  // UTF-8; each character is one cell
+    std::string text;            // UTF-8; each character is one cell
+    bool group_heading = false;  // heads the options written after it on the same screen
 };
-
-// `count` blanks, as a text.
-inline std::string blanks(int count) {
-    return std::string(static_cast<std::size_t>(count), ' ');
-}
 
 // Places the cursor (unless the write follows the previous one), writes, ends the line.
 void perform(Console& console, const ScreenWrite& write);
+void perform_all(Console& console, std::span<const ScreenWrite> writes);
+
+// Which cells of the screen some writes cover, one bit per cell, row by row.
+using Cells = std::bitset<kRows * kColumns>;
+
+// The cells `writes` cover, each write placed as `perform` places it.
+Cells cells_of(std::span<const ScreenWrite> writes);
+// The cells of `length` characters written from `at` on, within its row.
+Cells cells_of(int row, int column, int length);
+
+// Writes a blank, in the current colours, over each of `cells`; the cursor is left anywhere.
+void erase(Console& console, const Cells& cells);
 
 }  // namespace veldoran

@@ -34,6 +34,9 @@ void show_screen_header(Console& console, const Header& header) {
     console.clear_screen();
     console.set_colors(kLightGrey, kBlue, kBlue);
     draw_title_rule(console, header.title, header.column);
+    if (header.subtitle.empty()) return;
+    console.move_to(3, header.subtitle_column);
+    console.print_line({decode_utf8(header.subtitle)});
 }
 
 void draw_double_frame(Console& console, const FrameBox& box) {

@@ -10,6 +10,8 @@ namespace veldoran {
 struct Header {
     std::string_view title;
     int column;
+    std::string_view subtitle = {};  // on row 3, if any
+    int subtitle_column = 1;
 };
 
 struct FrameBox {
@@ -22,7 +24,8 @@ struct FrameBox {
 // The horizontal rule on row 2, hiding the cursor; the caller has set the colours.
 void draw_title_rule(Console& console, std::string_view title, int column);
 
-// Clears the screen, sets light grey on blue with a blue border and draws the title rule.
+// Clears the screen, sets light grey on blue with a blue border and draws the title rule and
+// the subtitle.
 void show_screen_header(Console& console, const Header& header);
 
 void draw_double_frame(Console& console, const FrameBox& box);

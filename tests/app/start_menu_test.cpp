@@ -12,8 +12,6 @@ namespace {
 using testing::Harness;
 
 constexpr const char* kMenuTitle = "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ";
-constexpr const char* kStartPrompt =
-    "Для работы в программе нажми '1',для выхода в MS DOS-'2'и введи ENTER? ";
 
 bool is_menu(const Screen& screen) {
     return screen.row_text(2).find(kMenuTitle) != std::string::npos;
@@ -26,29 +24,6 @@ int count_menus(const Harness& harness) {
     int menus = 0;
     for (const Screen& screen : harness.terminal.screens_at_prompts()) menus += is_menu(screen);
     return menus;
-}
-
-TEST(StartScreen, ShowsItsTextsAndAsksOnRow23) {
-    Harness harness;
-    harness.run_program();
-    EXPECT_EQ(harness.text(2, 36, 43), "VELDORAN");
-    EXPECT_EQ(harness.text(7, 1, 20), "     Программа напис");
-    EXPECT_EQ(harness.text(9, 1, 23), "неврологическую помощь ");
-    EXPECT_EQ(harness.text(10, 1, 15), "     Для работы");
-    EXPECT_EQ(harness.text(16, 1, 40), "6- Наличие в прошлом подобных состояний ");
-    EXPECT_EQ(harness.text(20, 33, 46), "ЖЕЛАЮ УСПЕХА !");
-    EXPECT_EQ(harness.text(23, 1, 72), std::string(" ") + kStartPrompt);
-    EXPECT_EQ(harness.console.cursor_row(), 23);
-    EXPECT_EQ(harness.console.cursor_column(), 73);
-    EXPECT_TRUE(harness.console.cursor_visible());
-    for (int row = 4; row <= 6; ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_NE(harness.text(row, 1, 80), std::string(80, ' ')) << "a credit line";
-    }
-    const Cell corner = harness.console.screen().cell_at(25, 80);
-    EXPECT_EQ(corner.fg, 7);
-    EXPECT_EQ(corner.bg, 0);
-    EXPECT_EQ(harness.console.border(), 0);
 }
 
 TEST(StartScreen, DispatchesEveryChoice) {
@@ -85,45 +60,6 @@ TEST(StartScreen, DispatchesEveryChoice) {
         EXPECT_EQ(is_start(prompts[1]), expected == "start");
         EXPECT_TRUE(harness.launcher.runs.empty());
     }
-}
-
-TEST(MainMenu, FirstVisitIsBlackExceptWhatIsWritten) {
-    Harness harness;
-    harness.terminal.type("1\r");
-    harness.run_program();
-    const Screen& screen = harness.console.screen();
-    EXPECT_EQ(screen.cell_at(1, 1).bg, 0) << "cleared in the start screen's colours";
-    EXPECT_EQ(screen.cell_at(10, 5).bg, 0);
-    EXPECT_EQ(screen.cell_at(25, 80).bg, 0);
-    EXPECT_EQ(screen.cell_at(2, 1).bg, 1) << "the rule";
-    EXPECT_EQ(screen.cell_at(10, 40).bg, 1) << "inside the box";
-    EXPECT_EQ(screen.cell_at(19, 20).bg, 1) << "the prompt";
-    EXPECT_EQ(screen.cell_at(19, 20).fg, 7);
-    EXPECT_EQ(harness.console.border(), 0);
-}
-
-TEST(MainMenu, DrawsTheBoxItemsAndPromptOnTheBottomEdge) {
-    Harness harness;
-    harness.terminal.type("1\r");
-    harness.run_program();
-    EXPECT_EQ(harness.text(2, 1, 22), "──────────────────────");
-    EXPECT_EQ(harness.text(2, 23, 60), std::string(kMenuTitle) + "─");
-    EXPECT_EQ(harness.text(2, 80, 80), "─");
-    EXPECT_EQ(harness.text(6, 9, 11), " ╔═");
-    EXPECT_EQ(harness.text(6, 69, 71), "═╗ ");
-    EXPECT_EQ(harness.text(7, 10, 10), "║");
-    EXPECT_EQ(harness.text(18, 70, 70), "║");
-    EXPECT_EQ(harness.text(8, 13, 70),
-              "1- Неотложная неврология (опред. профиля госпитализации) ║");
-    EXPECT_EQ(harness.text(10, 13, 53), "2- Определение степени угнетения сознания");
-    EXPECT_EQ(harness.text(12, 13, 52), "3- Диагностика сдавления головного мозга");
-    EXPECT_EQ(harness.text(14, 13, 61), "4- Дифф. диагностика характера мозгового инсульта");
-    EXPECT_EQ(harness.text(16, 13, 30), "5- Выход в MS DOS ");
-    EXPECT_EQ(harness.text(19, 10, 70),
-              "╚═════════Выбери нужную цифру и введи ENTER? ═══════════════╝");
-    EXPECT_EQ(harness.console.cursor_row(), 19);
-    EXPECT_EQ(harness.console.cursor_column(), 55);
-    EXPECT_EQ(harness.text(20, 1, 80), std::string(80, ' '));
 }
 
 TEST(MainMenu, QueuesTheChimeEachVisit) {

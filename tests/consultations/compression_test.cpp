@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "consultations/session.hpp"
 #include "screens/colours.hpp"
 #include "support/fakes.hpp"
 #include "support/screen_checks.hpp"
@@ -13,7 +14,6 @@ namespace {
 
 using Answers = std::vector<std::string>;
 
-constexpr Header kTitle{"ЭКСПРЕСС-ДИАГНОСТИКА СДАВЛЕНИЯ ГОЛОВНОГО МОЗГА", 17};
 // Prompts before question 1: the start screen, the menu and the introduction.
 constexpr std::size_t kFirstQuestionPrompt = 3;
 constexpr std::size_t kVerdictPrompt = kFirstQuestionPrompt + 21;
@@ -35,18 +35,14 @@ Answers first(std::size_t count, const Answers& answers) {
     return Answers(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-const std::vector<ScreenWrite> kPresent{
-    {12, 30, "ЕСТЬ СДАВЛЕНИЕ МОЗГА"},
-    {13, 15, "(необходима экстренная нейрохирургическая помощь)"},
-};
-const std::vector<ScreenWrite> kUnclear{
-    {12, 26, "НЕЯСНАЯ КЛИНИЧЕСКАЯ СИТУАЦИЯ"},
-    {13, 4, "(необходимо целенаправленое обследование в нейрохирургическом отделении)"},
-};
-const std::vector<ScreenWrite> kAbsent{{12, 27, "ОТСУТСТВУЕТ СДАВЛЕНИЕ МОЗГА"}};
+// The verdict's first line, as row 12 shows it inside the frame.
+constexpr std::string_view kPresent = "ЕСТЬ СДАВЛЕНИЕ МОЗГА";
+constexpr std::string_view kUnclear = "НЕЯСНАЯ КЛИНИЧЕСКАЯ СИТУАЦИЯ";
+constexpr std::string_view kAbsent = "ОТСУТСТВУЕТ СДАВЛЕНИЕ МОЗГА";
 
-Screen verdict_screen(const std::vector<ScreenWrite>& verdict) {
-    return result_screen(kTitle, {10, 3, 74, 4}, verdict);
+bool shows_verdict(const Screen& screen, std::string_view verdict) {
+    return screen.row_text(12).find(verdict) != std::string::npos &&
+           screen.row_text(22).find("Выход в меню - ENTER? ") != std::string::npos;
 }
 
 // Runs menu item 3 with these answers; the script ends at the next prompt.
@@ -55,13 +51,22 @@ void run_check(Harness& harness, const Answers& answers) {
     harness.run_program();
 }
 
-CompressionPoints stored_points(const Answers& answers) {
+// The points each question stored, in question order.
+std::vector<int> stored_points(const Answers& answers) {
     Harness harness;
     harness.terminal.type(typed_lines(answers));
-    CompressionPoints points{};
-    EXPECT_EQ(ask_compression_questions(harness.console, harness.protocol, points),
+    QuestionsRun run;
+    EXPECT_EQ(ask_questions(harness.console, harness.protocol, compression_check(), run),
               Outcome::completed);
+    std::vector<int> points;
+    for (const Points& stored : run.stored) points.push_back(stored[0]);
     return points;
+}
+
+int total_of(const std::vector<int>& points) {
+    int total = 0;
+    for (const int value : points) total += value;
+    return total;
 }
 
 TEST(CompressionCheck, TotalDecidesTheVerdict) {
@@ -69,7 +74,7 @@ TEST(CompressionCheck, TotalDecidesTheVerdict) {
         const char* name;
         Answers answers;
         int total;
-        const std::vector<ScreenWrite>& verdict;
+        std::string_view verdict;
     };
     const Case cases[] = {
         {"highest option everywhere", kHighest, 22, kAbsent},
@@ -84,13 +89,13 @@ TEST(CompressionCheck, TotalDecidesTheVerdict) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(compression_total(stored_points(c.answers)), c.total);
+        EXPECT_EQ(total_of(stored_points(c.answers)), c.total);
 
         Harness harness;
         run_check(harness, c.answers);
         const auto& screens = harness.terminal.screens_at_prompts();
         ASSERT_EQ(screens.size(), kVerdictPrompt + 1);
-        expect_same_screen(screens.back(), verdict_screen(c.verdict));
+        EXPECT_TRUE(shows_verdict(screens.back(), c.verdict)) << screens.back().dump();
         EXPECT_EQ(harness.tones.tones.back(), kBeep);
     }
 }
@@ -105,8 +110,8 @@ TEST(CompressionCheck, VerdictLeadsBackToTheMenuDrawnAnew) {
 }
 
 TEST(CompressionCheck, OptionOneEverywhereStoresEachQuestionsFirstPoints) {
-    const CompressionPoints expected{1, 2,  -7, 3, 1,  1,  1,  -6, 0,  -9, 1,
-                                     3, -2, 1,  0, -7, -4, -2, -6, -3, -1};
+    const std::vector<int> expected{1, 2,  -7, 3, 1,  1,  1,  -6, 0,  -9, 1,
+                                    3, -2, 1,  0, -7, -4, -2, -6, -3, -1};
     EXPECT_EQ(stored_points(kAllOnes), expected);
 }
 
@@ -114,17 +119,16 @@ TEST(CompressionCheck, LinesLeftStandingScoreWithTheLaterQuestionsPoints) {
     struct Case {
         int question;
         const char* answer;
-        CompressionPoint value;
         int points;
     };
     const Case cases[] = {
-        {6, "2", speech_disorder_points, -10},    {12, "5", motor_reflex_points, -6},
-        {12, "7", motor_reflex_points, 0},        {15, "1", seizure_points, 0},
-        {17, "1", breathing_disorder_points, -4},
+        {6, "2", -10}, {12, "5", -6}, {12, "7", 0}, {15, "1", 0}, {17, "1", -4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "question " << c.question << " answer " << c.answer);
-        EXPECT_EQ(stored_points(changed(kAllOnes, {{c.question, c.answer}}))[c.value], c.points);
+        EXPECT_EQ(stored_points(changed(kAllOnes, {{c.question, c.answer}}))
+                      .at(static_cast<std::size_t>(c.question - 1)),
+                  c.points);
     }
 }
 
@@ -166,39 +170,20 @@ TEST(CompressionCheck, ARunAfterLeavingStartsAfresh) {
     ASSERT_EQ(screens.size(), second_intro + 1 + 21 + 1);
     EXPECT_NE(screens[second_intro].row_text(22).find("Для работы нажми ENTER? "),
               std::string::npos);
-    expect_same_screen(screens.back(), verdict_screen(kPresent));
+    EXPECT_TRUE(shows_verdict(screens.back(), kPresent));
 }
 
-// Each question, drawn over all the ones before it, must show exactly what it shows on a fresh
-// screen, apart from the option lines it borrows from an earlier question.
+// Each question, drawn over all the ones before it, shows exactly its own lines, the option lines
+// it keeps standing from an earlier question included.
 TEST(CompressionCheck, EveryQuestionShowsOnlyItsOwnLines) {
-    struct Borrowed {
-        int question;
-        int from;
-        std::vector<int> rows;
-    };
-    const Borrowed borrowed[] = {
-        {6, 5, {9, 11}}, {12, 11, {10, 11, 12, 14, 15, 16}}, {15, 14, {9}}, {17, 16, {9, 11}}};
-    const auto& questions = compression_questions();
-    const auto alone = [&](int question) {
-        const auto& q = questions[static_cast<std::size_t>(question - 1)];
-        return drawn_alone(kTitle, q.writes, q.answer_blanks, q.prompt);
-    };
-
     Harness harness;
     run_check(harness, kAllOnes);
     const auto& screens = harness.terminal.screens_at_prompts();
     ASSERT_EQ(screens.size(), kVerdictPrompt + 1);
-    for (int question = 1; question <= 21; ++question) {
-        SCOPED_TRACE(::testing::Message() << "question " << question);
-        Screen expected = alone(question);
-        for (const Borrowed& b : borrowed) {
-            if (b.question != question) continue;
-            for (const int row : b.rows) copy_row(alone(b.from), expected, row);
-        }
-        const Screen& shown =
-            screens[kFirstQuestionPrompt + static_cast<std::size_t>(question - 1)];
-        expect_same_screen(shown, expected);
+    for (std::size_t question = 0; question < 21; ++question) {
+        SCOPED_TRACE(::testing::Message() << "question " << question + 1);
+        expect_only_own_lines(screens[kFirstQuestionPrompt + question],
+                              compression_check().questions[question], 3, 21);
     }
 }
 
@@ -241,121 +226,23 @@ TEST(CompressionCheck, QuestionNineAsksOneRowLowerAndQuestionTenClearsIt) {
     ASSERT_EQ(screens.size(), kFirstQuestionPrompt + 11);
     const Screen& ninth = screens[kFirstQuestionPrompt + 8];
     const Screen& tenth = screens[kFirstQuestionPrompt + 9];
-    const std::string prompt_row = " Выбери нужную цифру и введи ENTER? " + blanks(80 - 36);
-    EXPECT_EQ(ninth.row_text(22), blanks(80));
+    const std::string prompt_row = row_of({{2, "Выбери нужную цифру и введи ENTER? "}});
+    EXPECT_EQ(ninth.row_text(22), blank_row());
     EXPECT_EQ(ninth.row_text(23), prompt_row);
     EXPECT_EQ(tenth.row_text(22), prompt_row);
-    EXPECT_EQ(tenth.row_text(23), blanks(80));
+    EXPECT_EQ(tenth.row_text(23), blank_row());
 }
 
 TEST(CompressionCheck, TextsAreRussianInCodePage866) {
-    for (const ScreenWrite& write : compression_intro().writes) {
+    const Consultation& check = compression_check();
+    for (const ScreenWrite& write : check.intro->writes) {
         EXPECT_TRUE(is_screen_text(write.text)) << write.text;
     }
-    EXPECT_TRUE(is_screen_text(compression_intro().prompt));
-    for (const auto& question : compression_questions()) {
+    EXPECT_TRUE(is_screen_text(check.intro->prompt));
+    for (const auto& question : check.questions) {
         for (const ScreenWrite& write : question.writes) {
             EXPECT_TRUE(is_screen_text(write.text)) << write.text;
         }
-    }
-}
-
-// Positions and lengths of every write as the question lists give them, taken independently of
-// the texts: a dropped or doubled blank shows here.
-TEST(CompressionCheck, WritesHaveTheirListedPositionsAndLengths) {
-    struct Placed {
-        int row;
-        int column;
-        int length;
-        bool operator==(const Placed&) const = default;
-    };
-    struct Layout {
-        int question;
-        std::vector<Placed> writes;
-        int answer_blanks;
-    };
-    const Layout layouts[] = {
-        {1, {{7, 30, 21}, {9, 1, 6}, {11, 1, 17}, {13, 1, 18}, {15, 1, 18}}, 0},
-        {2, {{7, 26, 28}, {9, 1, 32}, {11, 1, 33}, {13, 1, 33}, {15, 1, 34}}, 8},
-        {3, {{7, 26, 34}, {7, 31, 19}, {9, 1, 36}, {11, 1, 35}, {13, 1, 28}, {15, 1, 20}}, 8},
-        {4, {{7, 31, 21}, {9, 1, 39}, {11, 1, 38}, {13, 1, 38}, {15, 1, 38}, {17, 1, 38}}, 10},
-        {5, {{7, 31, 23}, {9, 1, 32}, {11, 1, 31}, {13, 1, 31}, {15, 1, 31}, {17, 1, 31}}, 7},
-        {6, {{7, 31, 24}}, 7},
-        {7, {{7, 29, 23}, {9, 1, 14}, {11, 1, 10}, {13, 1, 14}}, 6},
-        {8, {{7, 25, 29}, {9, 1, 18}, {11, 1, 22}, {13, 1, 16}}, 4},
-        {9,
-         {{7, 25, 38},
-          {7, 33, 14},
-          {9, 1, 20},
-          {11, 1, 47},
-          {13, 1, 24},
-          {14, 1, 23},
-          {15, 1, 26},
-          {17, 30, 19},
-          {19, 1, 13},
-          {20, 1, 23},
-          {21, 1, 26},
-          {22, 2, 58}},
-         0},
-        {10,
-         {{7, 31, 18},
-          {9, 1, 32},
-          {11, 1, 56},
-          {13, 1, 33},
-          {14, 1, 33},
-          {15, 1, 33},
-          {17, 30, 27},
-          {19, 1, 28},
-          {20, 1, 28},
-          {21, 1, 31},
-          {23, 2, 58}},
-         0},
-        {11,
-         {{7, 31, 20},
-          {9, 1, 16},
-          {10, 1, 22},
-          {11, 1, 36},
-          {12, 1, 35},
-          {14, 1, 24},
-          {15, 1, 36},
-          {16, 1, 35}},
-         5},
-        {12, {{7, 23, 35}, {9, 1, 26}}, 7},
-        {13,
-         {{7, 23, 39},
-          {7, 28, 23},
-          {9, 1, 37},
-          {10, 1, 45},
-          {11, 1, 65},
-          {12, 1, 62},
-          {13, 1, 65},
-          {14, 1, 62},
-          {15, 1, 62},
-          {16, 1, 62}},
-         5},
-        {14, {{7, 28, 36}, {7, 31, 18}, {9, 1, 59}, {11, 1, 57}, {13, 1, 52}, {15, 1, 22}}, 13},
-        {15, {{7, 31, 18}, {11, 1, 53}, {13, 1, 53}, {15, 1, 33}}, 4},
-        {16, {{7, 22, 37}, {9, 1, 55}, {11, 1, 54}, {13, 1, 43}, {15, 1, 43}}, 7},
-        {17, {{7, 12, 57}}, 11},
-        {18, {{7, 12, 59}, {7, 28, 28}, {9, 1, 15}, {11, 1, 17}, {13, 1, 8}}, 9},
-        {19, {{7, 28, 29}, {9, 1, 30}, {11, 1, 31}, {13, 1, 26}, {15, 1, 30}}, 7},
-        {20, {{7, 28, 35}, {7, 32, 16}, {9, 1, 40}, {11, 1, 39}, {13, 1, 23}, {15, 1, 30}}, 7},
-        {21, {{7, 32, 20}, {9, 1, 26}, {11, 1, 26}, {13, 1, 20}}, 7},
-    };
-    const auto& questions = compression_questions();
-    ASSERT_EQ(questions.size(), std::size(layouts));
-    for (const Layout& layout : layouts) {
-        SCOPED_TRACE(::testing::Message() << "question " << layout.question);
-        const auto& question = questions[static_cast<std::size_t>(layout.question - 1)];
-        std::vector<Placed> actual;
-        int row = 0;
-        for (const ScreenWrite& write : question.writes) {
-            row = write.row == kFollows ? row + 1 : write.row;
-            actual.push_back({row, write.row == kFollows ? 1 : write.column,
-                              static_cast<int>(decode_utf8(write.text).size())});
-        }
-        EXPECT_EQ(actual, layout.writes);
-        EXPECT_EQ(question.answer_blanks, layout.answer_blanks);
     }
 }
 

@@ -104,10 +104,8 @@ TEST(ConsciousnessScale, ResultScreenKeepsQuestionThreeAroundTheFrame) {
     EXPECT_EQ(cells(screen, 2, 21, 58), "ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ");
 }
 
-// Question 2 blanks the answer field, question 3 does not: what was typed before stays
-// right after the "? " until the new typing covers it, a hidden answer included.
-// Question 3 has no answer blanks of its own, yet neither the 22 typed at question 2 nor the 6
-// that showed it again stands behind its prompt, where a bare Enter would seem to answer it.
+// Neither the 22 typed at question 2 nor the 6 that showed it again stands behind the prompt of
+// question 3, where a bare Enter would seem to answer it.
 TEST(ConsciousnessScale, NoPromptShowsAnAnswerTypedBefore) {
     const Session session(kMenuItem, std::vector<std::string>{"1", "7", "22", "6", "3"});
     const std::span<const Screen> screens = session.consultation_screens();
@@ -141,7 +139,7 @@ TEST(ConsciousnessScale, EachQuestionShowsOnlyItsOwnLines) {
     for (std::size_t k = 0; k < question_at.size(); ++k) {
         SCOPED_TRACE("screen " + std::to_string(k) + ", question " +
                      std::to_string(question_at[k] + 1));
-        expect_only_own_lines(screens[k], consciousness_questions()[question_at[k]], 4, 21);
+        expect_only_own_lines(screens[k], consciousness_scale().questions[question_at[k]], 4, 21);
     }
 }
 

@@ -24,26 +24,21 @@ using Answers = std::vector<std::string>;
 // The points each question holds after a run on the typed answers, in question order.
 using StoredPoints = std::function<std::vector<int>(const Answers&)>;
 
-std::vector<int> run_table(std::span<const QuestionScreen<int>> questions, const Answers& answers) {
+// The questions of `consultation` answered in turn; each one's stored points in each column.
+std::vector<Points> run_table(const Consultation& consultation, const Answers& answers) {
     Harness harness;
     harness.terminal.record_screens = false;
     harness.terminal.type(typed_lines(answers));
-    std::vector<int> stored(questions.size(), 0);
-    const Outcome outcome = run_questions<int>(
-        harness.console, harness.protocol, questions,
-        [&](std::size_t question, const int& points) { stored.at(question) = points; });
-    EXPECT_EQ(outcome, Outcome::completed);
-    return stored;
+    QuestionsRun run;
+    EXPECT_EQ(ask_questions(harness.console, harness.protocol, consultation, run),
+              Outcome::completed);
+    return run.stored;
 }
 
-std::vector<int> run_compression(const Answers& answers) {
-    Harness harness;
-    harness.terminal.record_screens = false;
-    harness.terminal.type(typed_lines(answers));
-    CompressionPoints points{};
-    EXPECT_EQ(ask_compression_questions(harness.console, harness.protocol, points),
-              Outcome::completed);
-    return {points.begin(), points.end()};
+std::vector<int> first_column(const Consultation& consultation, const Answers& answers) {
+    std::vector<int> points;
+    for (const Points& stored : run_table(consultation, answers)) points.push_back(stored[0]);
+    return points;
 }
 
 struct Questionnaire {
@@ -55,10 +50,11 @@ struct Questionnaire {
 
 const Questionnaire kQuestionnaires[] = {
     {"hospitalisation profile", expected::kProfilePoints,
-     [](const Answers& answers) { return run_table(profile_questions(), answers); }, true},
+     [](const Answers& answers) { return first_column(hospitalisation_profile(), answers); }, true},
     {"consciousness scale", expected::kConsciousnessPoints,
-     [](const Answers& answers) { return run_table(consciousness_questions(), answers); }, true},
-    {"brain compression", expected::kCompressionPoints, run_compression, false},
+     [](const Answers& answers) { return first_column(consciousness_scale(), answers); }, true},
+    {"brain compression", expected::kCompressionPoints,
+     [](const Answers& answers) { return first_column(compression_check(), answers); }, false},
 };
 
 std::size_t most_options(const expected::OptionPoints& points) {
@@ -120,13 +116,9 @@ TEST(OptionPoints, EachStrokeItemFeedsItsOwnColumn) {
         const expected::StrokeItem& asked = expected::kStrokeItems[item];
         if (expected::is_gate(asked)) continue;
         SCOPED_TRACE("item " + std::to_string(item + 1));
-        Harness harness;
-        harness.terminal.record_screens = false;
-        harness.terminal.type(typed_lines(yes_on_one_item(item)));
-        StrokePoints points{};
-        ASSERT_EQ(ask_stroke_items(harness.console, harness.protocol, points), Outcome::completed);
-        EXPECT_EQ(haemorrhagic_sum(points), asked.haemorrhagic);
-        EXPECT_EQ(ischaemic_sum(points), asked.ischaemic);
+        const std::vector<int> totals =
+            column_totals(run_table(stroke_type(), yes_on_one_item(item)), 2);
+        EXPECT_EQ(totals, (std::vector<int>{asked.haemorrhagic, asked.ischaemic}));
     }
 }
 

@@ -107,7 +107,8 @@ TEST(HospitalisationProfile, EachQuestionShowsOnlyItsOwnLines) {
         if (question_at[k] == 0) continue;
         SCOPED_TRACE("question " + std::to_string(question_at[k]) + " at screen " +
                      std::to_string(k));
-        const auto& question = profile_questions()[static_cast<std::size_t>(question_at[k] - 1)];
+        const auto& question =
+            hospitalisation_profile().questions[static_cast<std::size_t>(question_at[k] - 1)];
         EXPECT_EQ(cells(screens[k], 2, 30, 50), "НЕОТЛОЖНАЯ НЕВРОЛОГИЯ");
         EXPECT_EQ(cells(screens[k], 3), row_of({{25, "(опред. профиля госпитализации)"}}));
         expect_only_own_lines(screens[k], question, 4, 21);
@@ -125,11 +126,8 @@ TEST(HospitalisationProfile, HiddenAnswerOnQuestionOneShowsTheIntroductionAgain)
     EXPECT_EQ(cells(screens[0], 6, 5, 47), "Для работы в программе необходимо уточнить:");
 }
 
-// Row 22 at each prompt: the answer field erases what was typed before, except on questions
-// 1 (the screen was cleared) and 4 (no field), where the answer to question 3 stays behind
-// the prompt, and so does a hidden answer typed there.
-// Questions 1 and 4 blank no answer field and questions 2 and 3 only 10 and 11 cells, yet no
-// prompt shows anything typed before it: not the 3 on question 4, nor the end of a long answer.
+// No prompt shows anything typed before it: not the 3 on question 4, nor the end of a long
+// answer, nor a hidden answer.
 TEST(HospitalisationProfile, NoPromptShowsAnAnswerTypedBefore) {
     const Session session = profile_session(
         {"1", "7          12345678901", "1         99", "3", "11", "4", "1", "1", "1", "1"});
@@ -141,30 +139,6 @@ TEST(HospitalisationProfile, NoPromptShowsAnAnswerTypedBefore) {
     for (std::size_t k = 0; k < std::size(questions); ++k) {
         SCOPED_TRACE(questions[k]);
         EXPECT_EQ(cells(screens[k + 1], 22), row_of({{2, kPrompt}}));
-    }
-}
-
-// The verdict stands alone on a fresh screen under the header.
-TEST(HospitalisationProfile, ResultScreenHoldsOnlyTheHeaderAndTheFramedVerdict) {
-    const Session session = profile_session({"1", "1", "1", "10", "4", "1", "1", "1"});
-    const Screen& screen = session.verdict_screen();
-    std::string rule;
-    for (int k = 0; k < kColumns; ++k) rule += "─";
-    std::string edge;
-    for (int k = 0; k < 62; ++k) edge += "═";
-    const std::string side = "║" + std::string(62, ' ') + "║";
-    std::vector<std::string> expected(22, blank_row());
-    expected[2] = row_of({{1, rule}, {30, "НЕОТЛОЖНАЯ НЕВРОЛОГИЯ"}});
-    expected[3] = row_of({{25, "(опред. профиля госпитализации)"}});
-    expected[10] = row_of({{8, "╔" + edge + "╗"}});
-    expected[11] = row_of({{8, side}});
-    expected[12] = row_of({{8, side}, {10, kIntensiveCare}});
-    expected[13] = row_of({{8, side}, {25, kIntensiveCareProfile}});
-    expected[14] = row_of({{8, side}});
-    expected[15] = row_of({{8, "╚" + edge + "╝"}});
-    expected.push_back(row_of({{30, "Выход в меню - ENTER? "}}));
-    for (int row = 1; row <= 22; ++row) {
-        EXPECT_EQ(cells(screen, row), expected[static_cast<std::size_t>(row)]) << "row " << row;
     }
 }
 

@@ -77,19 +77,27 @@ inline std::string blank_row() {
     return std::string(kColumns, ' ');
 }
 
-// Rows `first` to `last` as the question's own writes draw them on a blank screen.
-inline std::vector<std::string> own_lines(const QuestionScreen<int>& question, int first,
-                                          int last) {
-    Harness blank;
-    perform_all(blank.console, question.writes);
-    std::vector<std::string> rows;
-    for (int row = first; row <= last; ++row) rows.push_back(cells(blank.console.screen(), row));
-    return rows;
+// Rows `first` to `last` holding the question's texts at their places and nothing else (a text
+// without a row of its own stands at the start of the row below the one before).
+inline std::vector<std::string> own_lines(const QuestionScreen& question, int first, int last) {
+    std::vector<std::u32string> rows(kRows + 1, std::u32string(kColumns, U' '));
+    int row = 0;
+    for (const ScreenWrite& write : question.writes) {
+        const bool follows = write.row == kFollows;
+        row = follows ? row + 1 : write.row;
+        const std::u32string text = decode_utf8(write.text);
+        rows.at(static_cast<std::size_t>(row))
+            .replace(static_cast<std::size_t>(follows ? 0 : write.column - 1), text.size(), text);
+    }
+    std::vector<std::string> lines;
+    for (int line = first; line <= last; ++line)
+        lines.push_back(encode_utf8(rows[static_cast<std::size_t>(line)]));
+    return lines;
 }
 
 // Nothing an earlier question wrote is left between rows `first` and `last`.
-inline void expect_only_own_lines(const Screen& screen, const QuestionScreen<int>& question,
-                                  int first, int last) {
+inline void expect_only_own_lines(const Screen& screen, const QuestionScreen& question, int first,
+                                  int last) {
     const std::vector<std::string> expected = own_lines(question, first, last);
     for (int row = first; row <= last; ++row) {
         EXPECT_EQ(cells(screen, row), expected[static_cast<std::size_t>(row - first)])

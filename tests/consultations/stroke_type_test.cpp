@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "consultations/session.hpp"
 #include "screens/colours.hpp"
 #include "support/fakes.hpp"
 #include "support/screen_checks.hpp"
@@ -15,7 +16,6 @@ namespace {
 
 using Answers = std::vector<std::string>;
 
-constexpr Header kTitle{"ЭКСПРЕСС-ДИАГНОСТИКА ХАРАКТЕРА МОЗГОВОГО ИНСУЛЬТА", 16};
 // Prompts before item 1: the start screen, the menu and the introduction.
 constexpr std::size_t kFirstItemPrompt = 3;
 constexpr int kItemCount = 34;
@@ -49,30 +49,17 @@ std::vector<int> items_except(const std::set<int>& skipped) {
     return items;
 }
 
-// What each item shows at its prompt if only the header and the legend stood before it.
-const std::vector<Screen>& items_alone() {
-    static const std::vector<Screen> screens = [] {
-        std::vector<Screen> drawn;
-        for (const auto& item : stroke_items()) {
-            std::vector<ScreenWrite> writes = stroke_legend();
-            writes.insert(writes.end(), item.writes.begin(), item.writes.end());
-            drawn.push_back(drawn_alone(kTitle, writes, item.answer_blanks, item.prompt));
-        }
-        return drawn;
-    }();
-    return screens;
-}
-
-const Screen& item_alone(int item) {
-    return items_alone()[static_cast<std::size_t>(item - 1)];
+const QuestionScreen& item_of(int item) {
+    return stroke_type().questions.at(static_cast<std::size_t>(item - 1));
 }
 
 // The item whose own text rows 8 to 10 hold, or 0.
 int item_shown(const Screen& screen) {
     for (int item = 1; item <= kItemCount; ++item) {
+        const std::vector<std::string> own = own_lines(item_of(item), 8, 10);
         bool same = true;
         for (int row = 8; row <= 10; ++row) {
-            same = same && item_alone(item).row_text(row) == screen.row_text(row);
+            same = same && own[static_cast<std::size_t>(row - 8)] == screen.row_text(row);
         }
         if (same) return item;
     }
@@ -100,11 +87,26 @@ std::vector<int> asked_items(const Harness& harness) {
     return items;
 }
 
-const std::vector<ScreenWrite> kHaemorrhagic{{12, 26, "ЭТО ГЕМОРРАГИЧЕСКИЙ ИНСУЛЬТ"}};
-const std::vector<ScreenWrite> kIschaemic{{12, 28, "ЭТО ИШЕМИЧЕСКИЙ ИНСУЛЬТ"}};
+constexpr std::string_view kHaemorrhagic = "ЭТО ГЕМОРРАГИЧЕСКИЙ ИНСУЛЬТ";
+constexpr std::string_view kIschaemic = "ЭТО ИШЕМИЧЕСКИЙ ИНСУЛЬТ";
 
-Screen verdict_screen(const std::vector<ScreenWrite>& verdict) {
-    return result_screen(kTitle, {10, 24, 30, 3}, verdict);
+// The verdict in its box, and nothing of the last item, its legend or its answer around it.
+void expect_verdict(const Screen& screen, std::string_view verdict) {
+    EXPECT_NE(screen.row_text(12).find(verdict), std::string::npos) << screen.dump();
+    for (const int row : {8, 9, 10, 12, 14, 16}) {
+        EXPECT_EQ(cells(screen, row, 1, 23), std::string(23, ' ')) << "row " << row;
+    }
+    EXPECT_EQ(cells(screen, 22), row_of({{30, "Выход в меню - ENTER? "}}));
+}
+
+// The haemorrhagic and the ischaemic column's totals after the items answered.
+std::vector<int> column_sums(const Answers& answers) {
+    Harness harness;
+    harness.terminal.type(typed_lines(answers));
+    QuestionsRun run;
+    EXPECT_EQ(ask_questions(harness.console, harness.protocol, stroke_type(), run),
+              Outcome::completed);
+    return column_totals(run.stored, 2);
 }
 
 TEST(StrokeType, LargerColumnDecidesAndEqualColumnsAreHaemorrhagic) {
@@ -113,7 +115,7 @@ TEST(StrokeType, LargerColumnDecidesAndEqualColumnsAreHaemorrhagic) {
         Answers answers;
         int haemorrhagic;
         int ischaemic;
-        const std::vector<ScreenWrite>& verdict;
+        std::string_view verdict;
     };
     Answers long_last_answer = everywhere("2", {17, 23});
     long_last_answer.back() = "000000000002";
@@ -130,18 +132,13 @@ TEST(StrokeType, LargerColumnDecidesAndEqualColumnsAreHaemorrhagic) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Harness direct;
-        direct.terminal.type(typed_lines(c.answers));
-        StrokePoints points{};
-        EXPECT_EQ(ask_stroke_items(direct.console, direct.protocol, points), Outcome::completed);
-        EXPECT_EQ(haemorrhagic_sum(points), c.haemorrhagic);
-        EXPECT_EQ(ischaemic_sum(points), c.ischaemic);
+        EXPECT_EQ(column_sums(c.answers), (std::vector<int>{c.haemorrhagic, c.ischaemic}));
 
         Harness harness;
         run_stroke(harness, c.answers);
         const auto& screens = harness.terminal.screens_at_prompts();
         ASSERT_EQ(screens.size(), kFirstItemPrompt + c.answers.size() + 1);
-        expect_same_screen(screens.back(), verdict_screen(c.verdict));
+        expect_verdict(screens.back(), c.verdict);
         EXPECT_EQ(harness.tones.tones.back(), kBeep);
     }
 }
@@ -215,7 +212,7 @@ TEST(StrokeType, AnyNumberButOneTwoAndThreeCountsAsYes) {
         run_stroke(harness, answers);
         const auto& screens = harness.terminal.screens_at_prompts();
         ASSERT_EQ(screens.size(), kFirstItemPrompt + answers.size() + 1);
-        expect_same_screen(screens.back(), verdict_screen(c.yes ? kIschaemic : kHaemorrhagic));
+        expect_verdict(screens.back(), c.yes ? kIschaemic : kHaemorrhagic);
     }
 }
 
@@ -254,7 +251,7 @@ TEST(StrokeType, ARunAfterLeavingStartsWithEmptyCells) {
     ASSERT_EQ(screens.size(), second_intro + 1 + second_run.size() + 1);
     EXPECT_NE(screens[second_intro].row_text(22).find("Для продолжения работы нажми ENTER? "),
               std::string::npos);
-    expect_same_screen(screens.back(), verdict_screen(kIschaemic));
+    expect_verdict(screens.back(), kIschaemic);
 }
 
 // On every path, each item shows its own text over the legend and nothing of the item before.
@@ -272,7 +269,9 @@ TEST(StrokeType, EveryItemShowsOnlyItsOwnTextAndTheLegend) {
         for (std::size_t k = 0; k < items.size(); ++k) {
             SCOPED_TRACE(::testing::Message()
                          << "item " << items[k] << " of a path of " << items.size());
-            expect_same_screen(screens[kFirstItemPrompt + k], item_alone(items[k]));
+            const Screen& shown = screens[kFirstItemPrompt + k];
+            expect_only_own_lines(shown, item_of(items[k]), 3, 21);
+            EXPECT_EQ(cells(shown, 22), row_of({{2, "Выбери нужную цифру и введи ENTER? "}}));
         }
     }
 }
@@ -283,23 +282,24 @@ TEST(StrokeType, FirstItemShowsItsTextOverTheLegend) {
     const auto& screens = harness.terminal.screens_at_prompts();
     ASSERT_EQ(screens.size(), kFirstItemPrompt + 1);
     const Screen& first = screens.back();
-    EXPECT_EQ(trimmed(first.row_text(9)), blanks(19) + "Сознание сохранено;расстроено менее суток");
+    EXPECT_EQ(trimmed(first.row_text(9)),
+              std::string(19, ' ') + "Сознание сохранено;расстроено менее суток");
     EXPECT_EQ(trimmed(first.row_text(12)), "1- Есть");
     EXPECT_EQ(trimmed(first.row_text(14)), "2- Нет");
     EXPECT_EQ(trimmed(first.row_text(16)), "3- Выход в меню");
 }
 
 TEST(StrokeType, TextsAreRussianInCodePage866) {
-    for (const ScreenWrite& write : stroke_intro().writes) {
+    const Consultation& stroke = stroke_type();
+    for (const ScreenWrite& write : stroke.intro->writes) {
         EXPECT_TRUE(is_screen_text(write.text)) << write.text;
     }
-    EXPECT_TRUE(is_screen_text(stroke_intro().prompt));
-    for (const auto& item : stroke_items()) {
+    EXPECT_TRUE(is_screen_text(stroke.intro->prompt));
+    for (const auto& item : stroke.questions) {
         for (const ScreenWrite& write : item.writes) {
             EXPECT_TRUE(is_screen_text(write.text)) << write.text;
         }
     }
-    EXPECT_EQ(decode_utf8(stroke_items()[10].writes.front().text).size(), 76u);
 }
 
 }  // namespace

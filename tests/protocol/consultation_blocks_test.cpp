@@ -138,6 +138,35 @@ TEST(ConsultationProtocol, CompressionBlockCompletedAndLeftForTheMenu) {
     EXPECT_EQ(interrupted.find("\n3. "), std::string::npos);
 }
 
+// Question 9 lists Анизокория, Миоз and Мидриаз under each of its two group headings: the record
+// names the heading, so that the two read apart.
+TEST(ConsultationProtocol, OptionsUnderAGroupHeadingAreNamedWithIt) {
+    struct Case {
+        const char* answer;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"1", "9. Ширина зрачков: введено «1», выбор 1 «Нет нарушений», баллы 0"},
+        {"2", "9. Ширина зрачков: введено «2», выбор 2 «Умереные нарушения: Анизокория», баллы -2"},
+        {"4",
+         "9. Ширина зрачков: введено «4», выбор 4 «Умереные нарушения: Мидриаз (с двух сторон)», "
+         "баллы 1"},
+        {"5",
+         "9. Ширина зрачков: введено «5», выбор 5 «Выраженые нарушения: Анизокория», баллы -6"},
+        {"6",
+         "9. Ширина зрачков: введено «6», выбор 6 «Выраженые нарушения: Миоз (с двух сторон)», "
+         "баллы -3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::vector<std::string> answers{""};
+        for (const std::string& answer : repeated("1", 8)) answers.push_back(answer);
+        answers.push_back(c.answer);
+        const ProtocolRun run(ProtocolRun::keys_for('3', answers) + "0\r");
+        EXPECT_TRUE(has_line(run.only_block(), c.line)) << run.only_block();
+    }
+}
+
 TEST(ConsultationProtocol, StrokeTypeBlockShowsBothColumns) {
     std::vector<std::string> answers{""};
     for (const std::string& answer : repeated("", 34)) answers.push_back(answer);
@@ -269,26 +298,30 @@ bool on_screen(const Screen& screen, std::string_view text) {
 
 // Every heading or label and every option text the protocol would report for a question stands
 // on the screen while that question is asked (a label of the profile's headingless questions,
-// on the introduction that lists them), so the protocol cannot drift from the screens.
-template <class Points>
-void expect_protocol_texts_shown(std::span<const QuestionScreen<Points>> questions,
-                                 const std::vector<Screen>& prompts, bool has_intro) {
-    const std::size_t first = has_intro ? 3 : 2;
-    ASSERT_GE(prompts.size(), first + questions.size());
-    for (std::size_t index = 0; index < questions.size(); ++index) {
+// on the introduction that lists them; an option's group heading, above it), so the protocol
+// cannot drift from the screens.
+void expect_protocol_texts_shown(const Consultation& consultation,
+                                 const std::vector<Screen>& prompts) {
+    const std::size_t first = consultation.intro ? 3 : 2;
+    ASSERT_GE(prompts.size(), first + consultation.questions.size());
+    for (std::size_t index = 0; index < consultation.questions.size(); ++index) {
         SCOPED_TRACE("question " + std::to_string(index + 1));
-        const QuestionScreen<Points>& question = questions[index];
+        const QuestionScreen& question = consultation.questions[index];
         const Screen& shown = prompts[first + index];
-        const std::string heading = question_heading(question.writes, question.label);
+        const std::string heading = question_heading(question);
         EXPECT_FALSE(heading.empty());
-        EXPECT_TRUE(on_screen(shown, heading) || (has_intro && !question.label.empty() &&
+        EXPECT_TRUE(on_screen(shown, heading) || (consultation.intro && !question.label.empty() &&
                                                   on_screen(prompts[first - 1], heading)))
             << heading;
         for (std::size_t option = 1; option <= question.options.size(); ++option) {
             const Flow flow = question.options[option - 1].flow;
             if (flow == Flow::repeat || flow == Flow::restart) continue;  // not shown
-            const std::string text = option_text(questions, index, static_cast<int>(option));
+            std::string text = option_text(question.writes, static_cast<int>(option)).value_or("");
             EXPECT_FALSE(text.empty()) << "option " << option;
+            if (const auto group = text.find(": "); group != std::string::npos) {
+                EXPECT_TRUE(on_screen(shown, text.substr(0, group))) << text;
+                text = text.substr(group + 2);
+            }
             EXPECT_TRUE(on_screen(shown, std::to_string(option) + "- " + text)) << text;
         }
     }
@@ -305,23 +338,21 @@ std::vector<Screen> prompts_answering_all(char item, bool has_intro, const std::
 TEST(ConsultationProtocol, HeadingsLabelsAndOptionsAreThoseOnTheScreen) {
     {
         SCOPED_TRACE("profile");
-        expect_protocol_texts_shown(profile_questions(), prompts_answering_all('1', true, "1", 8),
-                                    true);
+        expect_protocol_texts_shown(hospitalisation_profile(),
+                                    prompts_answering_all('1', true, "1", 8));
     }
     {
         SCOPED_TRACE("consciousness scale");
-        expect_protocol_texts_shown(consciousness_questions(),
-                                    prompts_answering_all('2', false, "1", 3), false);
+        expect_protocol_texts_shown(consciousness_scale(),
+                                    prompts_answering_all('2', false, "1", 3));
     }
     {
         SCOPED_TRACE("compression");
-        expect_protocol_texts_shown(std::span(compression_questions()),
-                                    prompts_answering_all('3', true, "1", 21), true);
+        expect_protocol_texts_shown(compression_check(), prompts_answering_all('3', true, "1", 21));
     }
     {
         SCOPED_TRACE("stroke type");  // Enter alone asks all 34 items
-        expect_protocol_texts_shown(std::span(stroke_items()),
-                                    prompts_answering_all('4', true, "", 34), true);
+        expect_protocol_texts_shown(stroke_type(), prompts_answering_all('4', true, "", 34));
     }
 }
 

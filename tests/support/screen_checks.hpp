@@ -1,6 +1,5 @@
 #pragma once
-// Helpers for consultation screen tests: what a single screen shows when drawn on its own, and
-// a guard against mistyped screen texts.
+// Helpers for consultation screen tests, and a guard against mistyped screen texts.
 
 #include <gtest/gtest.h>
 
@@ -26,32 +25,6 @@ inline std::string typed_lines(std::span<const std::string> answers) {
     std::string keys;
     for (const std::string& answer : answers) keys += answer + "\r";
     return keys;
-}
-
-// The screen a question shows at its prompt if nothing but the header stood before it.
-inline Screen drawn_alone(const Header& header, std::span<const ScreenWrite> writes,
-                          int answer_blanks, Position prompt) {
-    Harness canvas;
-    canvas.console.set_colors(kLightGrey, kBlue, kBlack);  // as the main menu leaves them
-    show_screen_header(canvas.console, header);
-    draw_question(canvas.console, std::nullopt, writes, answer_blanks);
-    canvas.console.move_to(prompt.row, prompt.column);
-    canvas.console.write_text(kQuestionPrompt);
-    canvas.console.write_text(std::string_view("? "));
-    return canvas.console.screen();
-}
-
-// A result on a fresh header: the frame, the verdict and the exit prompt, and nothing else.
-inline Screen result_screen(const Header& header, const FrameBox& box,
-                            std::span<const ScreenWrite> verdict) {
-    Harness canvas;
-    canvas.console.set_colors(kLightGrey, kBlue, kBlack);
-    show_screen_header(canvas.console, header);
-    draw_double_frame(canvas.console, box);
-    perform_all(canvas.console, verdict);
-    canvas.console.move_to(22, 30);
-    canvas.console.write_text(std::string_view("Выход в меню - ENTER? "));
-    return canvas.console.screen();
 }
 
 inline constexpr Tone kBeep{800, 4.5};
