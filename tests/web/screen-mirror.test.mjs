@@ -61,6 +61,13 @@ describe('the rows a reader hears', () => {
     assert.equal(rows.length, 7);
   });
 
+  test('every line and block character the console can show is left out', () => {
+    const rows = Array.from({ length: ROWS }, () => ' '.repeat(COLUMNS));
+    const lines = '░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀';
+    rows[0] = `${lines}Ок${' '.repeat(COLUMNS - lines.length - 2)}`;
+    assert.deepEqual(meaningfulRows(readScreen(cellsOf(rows), 1, 1).rows), ['Ок']);
+  });
+
   test('a control character in a cell is read as a blank', () => {
     const rows = Array.from({ length: ROWS }, () => ' '.repeat(COLUMNS));
     rows[0] = `A\x1bB${' '.repeat(COLUMNS - 3)}`;

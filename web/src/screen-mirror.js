@@ -4,19 +4,19 @@
 // erased on the answer line is said as it happens. Built from the cells the program hands
 // over, whatever draws them.
 
+import { isDrawnAsGeometry } from './box-drawing.js';
 import { KEY_BREAK, KEY_ENTER } from './keyboard.js';
 import { COLUMNS, ROWS, WORDS_PER_CELL, shownCharacter } from './screen-model.js';
 
-// The console's line and block characters: frames and rules, nothing to listen to.
-export const LINES_AND_BLOCKS = '░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀';
-const LINE_OR_BLOCK = new RegExp(`[${LINES_AND_BLOCKS}]`, 'g');
+const BLANK_SAID = 'пробел';
+const ERASED = 'Стёрто';
 
-export const BLANK_SAID = 'пробел';
-export const ERASED = 'Стёрто';
-
-// A row as it is read: no lines or blocks, one blank between words.
-export function spokenRow(text) {
-  return text.replace(LINE_OR_BLOCK, ' ').replace(/\s+/g, ' ').trim();
+// A row as it is read: the frames' lines and blocks (nothing to listen to) left out, one blank
+// between words.
+function spokenRow(text) {
+  let spoken = '';
+  for (const ch of text) spoken += isDrawnAsGeometry(ch) ? ' ' : ch;
+  return spoken.replace(/\s+/g, ' ').trim();
 }
 
 // The rows worth hearing, top to bottom: title, heading, options, prompt.
