@@ -3,8 +3,9 @@
 namespace veldoran {
 
 std::int64_t frames_at(std::int64_t units, int sample_rate) {
-    // units * rate / 582.4, rounded to nearest, in whole numbers.
-    constexpr std::int64_t kTenthsOfUnitsPerSecond = 5824;
+    // units * rate / kUnitsPerSecond, rounded to nearest, in whole numbers.
+    constexpr auto kTenthsOfUnitsPerSecond = static_cast<std::int64_t>(kUnitsPerSecond * 10);
+    static_assert(kTenthsOfUnitsPerSecond == kUnitsPerSecond * 10);
     return (units * sample_rate * 10 + kTenthsOfUnitsPerSecond / 2) / kTenthsOfUnitsPerSecond;
 }
 
