@@ -60,6 +60,7 @@ async function openPage() {
     document,
     window,
     area,
+    grid: gridElement,
     hint: document.getElementById('turn-hint'),
     panel: document.getElementById('panel'),
     ended: document.getElementById('ended'),
