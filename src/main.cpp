@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/program.hpp"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kNotATerminal = 2;
+constexpr std::string_view kInternalFailure = "внутренняя ошибка";
 
 std::optional<std::string> environment_variable(const char* name) {
     const char* value = std::getenv(name);
@@ -32,6 +34,7 @@ std::optional<std::string> environment_variable(const char* name) {
 int main(int argc, char** argv) {
     using namespace veldoran;
     select_locale();
+    end_internal_failures_with(kInternalFailureStatus, kInternalFailure);
     CommandLine command_line;
     if (const std::optional<int> status = command_line.start(argc, argv)) return *status;
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
     }
     ProgramEnd end;
     {
-        TerminfoTerminal terminal;
+        TerminfoTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
         ToneQueueOptions options;
         options.blocked_in_player = watched_signals();
         options.interrupted = [&terminal] { return terminal.interruption_waiting(); };
@@ -56,7 +59,7 @@ int main(int argc, char** argv) {
         end = run_program(console, command_line.recorder());
     }
     // The terminal is restored by now, so a message or a signal's default action is safe.
-    if (!end.failure.empty()) report("внутренняя ошибка: " + end.failure);
+    if (!end.failure.empty()) report(std::string(kInternalFailure) + ": " + end.failure);
     end.status = command_line.finish(end.status);
     if (end.signal != 0) {
         std::signal(end.signal, SIG_DFL);

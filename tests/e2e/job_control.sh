@@ -11,11 +11,14 @@ PS1='shell> '
 stty -g >"$WORK/stty.before"
 RC
 
-# start_job [VAR=value ...]: a fresh interactive shell that runs the program in the foreground.
+# start_job [VAR=value] [ARGUMENT...]: a fresh interactive shell that runs the program in the
+# foreground, with the environment variable (if any) and the arguments.
 start_job() {
+    local variable=${1-}
+    shift || true
     tmx new-session -d -s e2e -x 80 -y 25 "env TERM=xterm-256color bash --rcfile $WORK/rc -i"
     wait_for "shell>"
-    answer "$* $VELDORAN"
+    answer "$variable $VELDORAN $*"
     wait_for "введи ENTER?"
 }
 
@@ -79,4 +82,50 @@ wait_for "interpreter>"
 answer 'kill -KILL $$'
 expect_clean_end
 shows "Stopped" && fail "the program was stopped when its interpreter was killed"
+shows "ЖЕЛАЮ УСПЕХА !" || fail "the start screen is gone"
+stop_session
+
+echo "--- Ctrl+Z in mid-consultation, then kill %1"
+start_job "" --protocol "$WORK/card.txt"
+answer 1
+wait_for "5- Выход в MS DOS"
+answer 2
+wait_for "4- Отсутствует"
+answer 3
+wait_for "6- Отсутствие двигательной реакции в ответ на боль"
+tmx send-keys -t e2e C-z
+wait_for "Stopped"
+pid=$(pgrep -f -- "--protocol $WORK/card.txt")
+answer "kill %1"
+deadline=$((SECONDS + 10))
+while [ -e "/proc/$pid" ]; do
+    ((SECONDS <= deadline)) || fail "the job was not ended by kill %1"
+    sleep 0.05
+done
+# The shell reports how the job ended at its next prompt.
+answer "stty -g >$WORK/stty.after"
+wait_for "Terminated"
+cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "the terminal is not in the shell's mode"
+grep -qx "Заключение: нет, консультация прервана (работа программы завершена)" "$WORK/card.txt" ||
+    fail "no interrupted block: $(cat "$WORK/card.txt" 2>&1)"
+stop_session
+
+echo "--- the interpreter stopped by Ctrl+Z, then fg"
+printf '#!/bin/sh\necho interpreter-reads\nexec cat\n' >"$WORK/reader"
+chmod +x "$WORK/reader"
+start_job "COMSPEC=$WORK/reader"
+answer 2
+wait_for "interpreter-reads"
+tmx send-keys -t e2e C-z
+wait_for "Stopped"
+answer "fg"
+answer "after-fg"
+# Echoed by the terminal, then copied by the interpreter: it reads the terminal again.
+deadline=$((SECONDS + 10))
+until [ "$(screen | grep -c '^after-fg$')" -ge 2 ]; do
+    ((SECONDS <= deadline)) || fail "the interpreter was not continued"
+    sleep 0.05
+done
+tmx send-keys -t e2e C-d
+expect_clean_end
 shows "ЖЕЛАЮ УСПЕХА !" || fail "the start screen is gone"

@@ -21,12 +21,12 @@ start_program() {
 exec 3>&2 2>"$WORK/shell.stderr"
 ulimit -c 0
 stty -g >"$WORK/stty.before"
-bash -c 'echo \$\$ >"$WORK/pid"; export TERM=xterm-256color; exec env "\$@" 2>$program_stderr' - $variables "$VELDORAN"
+bash -c 'echo \$\$ >"$WORK/pid"; export TERM=xterm-256color VELDORAN_WAIT_MARK="$WORK/waits"; exec env "\$@" 2>$program_stderr' - $variables "$VELDORAN"
 echo \$? >"$WORK/status"
 stty -g >"$WORK/stty.after"
 exec sleep 600
 SCRIPT
-    rm -f "$WORK/pid" "$WORK/status" "$WORK/stderr" "$WORK/stty.before" "$WORK/stty.after"
+    rm -f "$WORK/waits" "$WORK/pid" "$WORK/status" "$WORK/stderr" "$WORK/stty.before" "$WORK/stty.after"
     tmx new-session -d -s e2e -x "${COLUMNS_E2E:-80}" -y "${ROWS_E2E:-25}" "bash $WORK/pane.sh"
 }
 
@@ -48,6 +48,30 @@ stop_session() {
 }
 
 screen() { tmx capture-pane -p -t e2e; }
+
+# The program marks in $WORK/waits each wait for a key with nothing left to do: "w" as it starts,
+# "." as it ends.
+# waits: how many such waits have started.
+waits() { if [ -e "$WORK/waits" ]; then tr -cd w <"$WORK/waits" | wc -c; else echo 0; fi; }
+
+# keys_unread: how many bytes typed into the pane the program has not read yet.
+keys_unread() {
+    perl -e 'use Fcntl; sysopen(my $t, $ARGV[0], O_RDONLY | O_NOCTTY) or die "$ARGV[0]: $!";
+             my $n = pack("L", 0); ioctl($t, 0x541B, $n) or die "FIONREAD: $!"; print unpack("L", $n)' \
+        "$(tmx display -p -t e2e '#{pane_tty}')"
+}
+
+# settled_since [COUNT]: until the program has read every key typed and waits for a key, after
+# more than COUNT waits (see waits) have started. Taken while the program waits, COUNT marks a
+# point: what it does for the keys and signals sent after it is then done.
+settled_since() {
+    local deadline=$((SECONDS + 10))
+    until (($(waits) > ${1:--1})) && [ "$(tail -c 1 "$WORK/waits" 2>/dev/null)" = w ] &&
+        [ "$(keys_unread)" = 0 ]; do
+        ((SECONDS <= deadline)) || fail "the program did not come to wait for a key"
+        sleep 0.05
+    done
+}
 
 # shows TEXT: whether the pane shows TEXT. The capture is read whole before grep stops early,
 # so pipefail never sees a SIGPIPE.

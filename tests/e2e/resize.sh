@@ -4,7 +4,21 @@
 # typing leaves the screen whole.
 source "$(dirname "$0")/lib.bash"
 
-resize() { tmx resize-window -t e2e -x "$1" -y "$2"; }
+pane_size() { stty -F "$(tmx display -p -t e2e '#{pane_tty}')" size; }
+
+# resize COLUMNS ROWS: to a new size (tmux may apply it a little later), once the program waits
+# for a key; returns once it has acted on the change and waits again.
+resize() {
+    settled_since
+    local before deadline=$((SECONDS + 10))
+    before=$(waits)
+    tmx resize-window -t e2e -x "$1" -y "$2"
+    until [ "$(pane_size)" = "$2 $1" ]; do
+        ((SECONDS <= deadline)) || fail "the pane did not become $1 x $2"
+        sleep 0.05
+    done
+    settled_since "$before"
+}
 
 # The first 80 characters of each line (cut counts bytes).
 grid_columns() { LC_ALL=C.UTF-8 sed -E 's/^(.{80}).*/\1/'; }
@@ -19,7 +33,7 @@ coloured_grid() {
 }
 
 expect_grid_as_before() {
-    sleep 0.3
+    settled_since
     screen | sed -n 1,25p | grid_columns | diff "$WORK/grid" - >&2 || fail "$1: the grid's text differs"
     coloured_grid | diff "$WORK/coloured" - >/dev/null || fail "$1: the grid's colours differ"
 }
@@ -32,8 +46,7 @@ answer 1
 wait_for "5- Выход в MS DOS"
 answer 2
 wait_for "1- Спонтанное открывание"
-wait_for "ENTER?"
-sleep 0.3
+settled_since
 screen | grid_columns >"$WORK/grid"
 coloured_grid >"$WORK/coloured"
 
@@ -43,27 +56,25 @@ wait_for "ENTER? 3"
 resize 70 20
 wait_for "Окно терминала слишком мало."
 wait_for "Увеличьте его до 80 столбцов и 24 строк."
+settled_since
+before=$(waits)
 tmx send-keys -t e2e -l 12
 tmx send-keys -t e2e BSpace Enter
-sleep 0.3
+settled_since "$before"
 shows "ENTER?" && fail "the grid is drawn into a terminal too small for it"
 resize 80 25
-wait_for "ENTER? 3"
-sleep 0.3
 shows "ENTER? 3" || fail "keys typed behind the notice were acted on"
 tmx send-keys -t e2e BSpace
 expect_grid_as_before "grown back"
 
 echo "--- 80 x 24"
 resize 80 24
-sleep 0.3
 screen | grid_columns | diff <(head -n 24 "$WORK/grid") - >&2 || fail "rows 1 to 24 differ at 80 x 24"
 resize 80 25
 expect_grid_as_before "grown back from 80 x 24"
 
 echo "--- larger than the grid"
 resize 100 30
-sleep 0.3
 screen | sed -n 1,25p | grid_columns | diff "$WORK/grid" - >&2 || fail "the grid moved in a larger terminal"
 blue_blanks() { grep -qE $'^(\e\\[[0-9;]*m)*\e\\[44m {'"$1"'}$'; }
 for ((row = 25; row < 30; row++)); do
@@ -79,15 +90,17 @@ done
 echo "--- a storm of resizes while typing"
 RANDOM=1187
 for ((i = 0; i < 40; i++)); do
-    resize $((40 + RANDOM % 81)) $((10 + RANDOM % 31))
+    tmx resize-window -t e2e -x $((40 + RANDOM % 81)) -y $((10 + RANDOM % 31))
     tmx send-keys -t e2e -l "$((RANDOM % 10))"
     ((i % 3 != 0)) || tmx send-keys -t e2e BSpace
 done
+resize 81 25
 resize 80 25
 # Keys typed while the notice shows are dropped: the Esc waits for the grid to be back.
 wait_for "Выбери нужную цифру и введи ENTER?"
-sleep 0.3
+before=$(waits)
 tmx send-keys -t e2e Escape
+settled_since "$before"
 expect_grid_as_before "after the storm"
 
 tmx send-keys -t e2e C-c
@@ -107,9 +120,8 @@ answer 1
 wait_for "5- Выход в MS DOS"
 answer 2
 for choice in 2 2 1; do
-    wait_for "ENTER?"
+    settled_since
     answer $choice
-    sleep 0.2
 done
 wait_for "Выход в меню - ENTER?"
 shows "ЭТО ОГЛУШЕНИЕ" || fail "the verdict at 80 x 24 is not the one answered"
@@ -120,3 +132,20 @@ status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 expect_terminal_restored
 shows "Выбери нужную цифру и введи ENTER? 6" || fail "the last screen at 80 x 24 is gone"
+stop_session
+
+echo "--- a window too large to matter"
+start_program
+wait_for "введи ENTER?"
+answer 1
+wait_for "5- Выход в MS DOS"
+# The size set on the terminal itself: tmux keeps its own idea of the pane's size.
+for size in "65535 65535" "25 80"; do
+    settled_since
+    before=$(waits)
+    read -r rows columns <<<"$size"
+    stty -F "$(tmx display -p -t e2e '#{pane_tty}')" rows "$rows" cols "$columns"
+    settled_since "$before"
+done
+wait_for "5- Выход в MS DOS"
+leave_from_menu

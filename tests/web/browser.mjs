@@ -21,7 +21,9 @@ function chromiumPath() {
   throw new Error('chromium не найден: установите пакет chromium (scripts/install-deps)');
 }
 
-export async function launchBrowser() {
+// `scale` starts it at that device scale factor, as a monitor or a phone would have it (the
+// emulated factor of a page's viewport lays pages out at whole CSS pixels instead).
+export async function launchBrowser({ scale } = {}) {
   const args = [
     // This machine has no network: Chromium's own background connections would only fail.
     '--disable-background-networking',
@@ -33,6 +35,7 @@ export async function launchBrowser() {
   ];
   // Chromium refuses to start as root with its sandbox; users are never root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
+  if (scale) args.push(`--force-device-scale-factor=${scale}`);
   return puppeteer.launch({ executablePath: chromiumPath(), headless: 'new', args });
 }
 

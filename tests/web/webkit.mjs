@@ -65,10 +65,21 @@ async function freePort() {
 }
 
 class WebDriverError extends Error {}
+class DriverStopped extends Error {}
 
-// One WebKitWebDriver and its session: one MiniBrowser window.
+// One WebKitWebDriver and its session: one MiniBrowser window. The free port may be taken again
+// before the driver listens on it: then it stops at once, and another port is tried.
 async function startSession(display, scale) {
-  const port = await freePort();
+  for (let tries = 1; ; ++tries) {
+    try {
+      return await startDriver(display, scale, await freePort());
+    } catch (error) {
+      if (!(error instanceof DriverStopped) || tries === 3) throw error;
+    }
+  }
+}
+
+async function startDriver(display, scale, port) {
   const driver = child(findProgram('WebKitWebDriver', 'webkit2gtk-driver'), [`--port=${port}`], {
     env: { ...process.env, DISPLAY: display, GDK_SCALE: String(scale), GDK_DPI_SCALE: '1' },
     stdio: ['ignore', 'ignore', 'pipe'],
@@ -91,7 +102,7 @@ async function startSession(display, scale) {
   };
   // The driver answers once it listens; until then each try fails at once.
   for (const deadline = Date.now() + STARTUP_LIMIT_MS; ; ) {
-    if (exited !== null) throw new Error(`WebKitWebDriver stopped (${exited}): ${errors.trim()}`);
+    if (exited !== null) throw new DriverStopped(`WebKitWebDriver stopped (${exited}): ${errors.trim()}`);
     try {
       if ((await call('GET', '/status')).ready) break;
     } catch (error) {

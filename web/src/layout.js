@@ -63,8 +63,9 @@ const sizeOf = (element) => {
 // the grid's cell and the hint in step with the window, the zoom and the panel's contents.
 // `sendKey(code, time)` takes the keypad's keys; `setScreenReader(on)` switches the reader's
 // text; `touch` says whether the keypad shows from the start; `onCell(width, height, ratio)`
-// gets each new cell size in device pixels.
-export function arrangePage({ document, window, area, hint, panel, ended, sendKey, setScreenReader, touch, onCell }) {
+// gets each new cell size in device pixels; `grid` is the element it is drawn in, placed in
+// `area`.
+export function arrangePage({ document, window, area, grid, hint, panel, ended, sendKey, setScreenReader, touch, onCell }) {
   const { body } = document;
   const keypad = createKeypad(document, sendKey);
   keypad.hidden = !touch;
@@ -118,6 +119,22 @@ export function arrangePage({ document, window, area, hint, panel, ended, sendKe
       shown = key;
       onCell(cell.width, cell.height, ratio);
     }
+    place(cell, ratio);
+  };
+
+  // The grid in the middle of its room, at whole device pixels of the page: a canvas placed
+  // between pixels would be smoothed, with seams and a blurred edge.
+  const place = (cell, ratio) => {
+    const rect = area.getBoundingClientRect();
+    const left = rect.left + body.scrollLeft;
+    const top = rect.top + body.scrollTop;
+    // Layout rounds to fractions of a pixel: a hair's error is not a pixel.
+    const start = (css) => Math.ceil(css * ratio - 0.01);
+    const end = (css) => Math.floor(css * ratio + 0.01);
+    const x = start(left) + Math.max(0, Math.floor((end(left + rect.width) - start(left) - COLUMNS * cell.width) / 2));
+    const y = start(top) + Math.max(0, Math.floor((end(top + rect.height) - start(top) - ROWS * cell.height) / 2));
+    grid.style.left = `${x / ratio - left}px`;
+    grid.style.top = `${y / ratio - top}px`;
   };
 
   window.addEventListener('resize', arrange);

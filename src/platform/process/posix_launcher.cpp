@@ -31,6 +31,21 @@ void take_back_terminal(pid_t foreground) {
     sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
+// A child stopped (its job stopped by the suspend key) stops this program too, so the shell
+// gets its terminal back; continued, this program continues the child.
+void wait_for_end(pid_t child) {
+    for (;;) {
+        int status = 0;
+        if (waitpid(child, &status, WUNTRACED) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (!WIFSTOPPED(status)) return;
+        stop_until_continued(false);
+        kill(child, SIGCONT);
+    }
+}
+
 }  // namespace
 
 int PosixLauncher::run(const std::vector<std::string>& argv) {
@@ -44,7 +59,7 @@ int PosixLauncher::run(const std::vector<std::string>& argv) {
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH})
+    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGXFSZ})
         sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     // Nor the signals this program keeps blocked for its own main loop.
@@ -63,9 +78,7 @@ int PosixLauncher::run(const std::vector<std::string>& argv) {
     posix_spawnattr_destroy(&attributes);
     if (reason != 0) return reason;
 
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    wait_for_end(child);
     take_back_terminal(foreground);
     return 0;
 }

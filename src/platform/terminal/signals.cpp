@@ -5,40 +5,87 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "platform/locale_setup.hpp"
 
 namespace veldoran {
 namespace {
 
-// Ends of the session first, so that take() reports them before a resize or a break.
-constexpr std::array kWatched{SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+// Faults of the thread that causes them: they cannot wait for the main loop.
+constexpr std::array kFaults{SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 // Signals whose default action does not end the process, and those no handler can take.
 constexpr std::array kHarmless{SIGKILL, SIGSTOP, SIGCHLD, SIGURG, SIGTTIN, SIGTTOU};
+// Watched signals that do not end the program, in the order take() reports them.
+constexpr std::array kControls{SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+// Ends of the session that take() reports before every other end.
+constexpr std::array kSessionEnds{SIGTERM, SIGHUP, SIGQUIT};
 
-static_assert(kWatched.size() == 7, "SignalWatch keeps one start action per watched signal");
+template <typename Table>
+bool among(const Table& table, int signal) {
+    for (const int one : table) {
+        if (one == signal) return true;
+    }
+    return false;
+}
+
+// The C library keeps the real-time signals below SIGRTMIN for itself.
+bool usable(int signal) {
+    return signal < 32 || (signal >= SIGRTMIN && signal <= SIGRTMAX);
+}
+
+bool ends_program(int signal) {
+    return usable(signal) && signal != SIGXFSZ && !among(kFaults, signal) &&
+           !among(kHarmless, signal) && !among(kControls, signal);
+}
+
+// Every watched signal, in the order take() reports them: ends first.
+const std::vector<int>& watch_order() {
+    static const std::vector<int> order = [] {
+        std::vector<int> signals(kSessionEnds.begin(), kSessionEnds.end());
+        for (int signal = 1; signal < NSIG; ++signal) {
+            if (ends_program(signal) && !among(kSessionEnds, signal)) signals.push_back(signal);
+        }
+        signals.insert(signals.end(), kControls.begin(), kControls.end());
+        return signals;
+    }();
+    return order;
+}
 
 std::array<volatile sig_atomic_t, NSIG> g_noted{};
-constexpr std::size_t kRestoreCapacity = 256;
-std::array<char, kRestoreCapacity> g_restore_bytes{};
-volatile sig_atomic_t g_restore_length = 0;
-termios g_restore_mode{};
-volatile sig_atomic_t g_have_restore_mode = 0;
+
+// What a fault's handler sends: published whole, so a handler never sees one half-written.
+struct Restore {
+    int input = -1;
+    int output = -1;
+    std::string bytes;
+    termios mode{};
+};
+std::atomic<const Restore*> g_restore{nullptr};
+// The one published and the one before it, which a handler may still be reading.
+std::array<std::unique_ptr<const Restore>, 2> g_kept;
 volatile sig_atomic_t g_armed = 0;
 
 void note(int signal) {
     g_noted[static_cast<std::size_t>(signal)] = 1;
 }
 
-void restore_and_reraise(int signal) {
+void restore_now() {
+    const Restore* restore = g_restore.load();
+    if (g_armed == 0 || restore == nullptr) return;
     const int saved = errno;
-    if (g_armed != 0) {
-        if (g_restore_length > 0) {
-            (void)!write(STDOUT_FILENO, g_restore_bytes.data(),
-                         static_cast<std::size_t>(g_restore_length));
-        }
-        if (g_have_restore_mode != 0) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_restore_mode);
-    }
+    (void)!write(restore->output, restore->bytes.data(), restore->bytes.size());
+    tcsetattr(restore->input, TCSAFLUSH, &restore->mode);
     errno = saved;
+}
+
+void restore_and_reraise(int signal) {
+    restore_now();
     std::signal(signal, SIG_DFL);
     // The signal may be blocked in this thread; unblocked here its default action happens.
     sigset_t just_this;
@@ -56,34 +103,8 @@ void install(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
-bool watched(int signal) {
-    for (const int one : kWatched) {
-        if (one == signal) return true;
-    }
-    return false;
-}
-
-bool harmless(int signal) {
-    for (const int one : kHarmless) {
-        if (one == signal) return true;
-    }
-    return false;
-}
-
-// Every signal that would end the program, including the real-time ones; one that the program
-// was started with ignored (nohup) stays ignored.
-void install_restorers() {
-    struct sigaction restorer {};
-    restorer.sa_handler = restore_and_reraise;
-    sigemptyset(&restorer.sa_mask);
-    restorer.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int signal = 1; signal < NSIG; ++signal) {
-        if (watched(signal) || harmless(signal)) continue;
-        struct sigaction before {};
-        if (sigaction(signal, &restorer, &before) == 0 && before.sa_handler == SIG_IGN) {
-            sigaction(signal, &before, nullptr);
-        }
-    }
+bool noted(int signal) {
+    return g_noted[static_cast<std::size_t>(signal)] != 0;
 }
 
 }  // namespace
@@ -91,20 +112,28 @@ void install_restorers() {
 sigset_t watched_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : kWatched) sigaddset(&set, signal);
+    for (const int signal : watch_order()) sigaddset(&set, signal);
     return set;
 }
 
 SignalWatch::SignalWatch() {
-    for (auto& noted : g_noted) noted = 0;
+    for (auto& one : g_noted) one = 0;
     const sigset_t watched_set = watched_signals();
     pthread_sigmask(SIG_BLOCK, &watched_set, &mask_at_start_);
-    for (std::size_t i = 0; i < kWatched.size(); ++i) {
-        sigaction(kWatched[i], nullptr, &actions_at_start_[i]);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (!usable(signal) || among(kHarmless, signal)) continue;
+        struct sigaction& before = actions_at_start_[signal];
+        sigaction(signal, nullptr, &before);
         // Started with it ignored (nohup): it stays ignored.
-        if (actions_at_start_[i].sa_handler != SIG_IGN) install(kWatched[i], note, SA_RESTART);
+        if (before.sa_handler == SIG_IGN) continue;
+        if (signal == SIGXFSZ) {
+            install(signal, SIG_IGN, 0);
+        } else if (among(kFaults, signal)) {
+            install(signal, restore_and_reraise, SA_RESETHAND | SA_NODEFER);
+        } else {
+            install(signal, note, SA_RESTART);
+        }
     }
-    install_restorers();
 }
 
 SignalWatch::~SignalWatch() {
@@ -112,17 +141,19 @@ SignalWatch::~SignalWatch() {
     // the session takes its own action once the terminal is restored.
     sigset_t pending;
     sigpending(&pending);
-    for (const int signal : {SIGINT, SIGTSTP, SIGCONT, SIGWINCH}) {
+    for (const int signal : kControls) {
         if (sigismember(&pending, signal) == 1) install(signal, SIG_IGN, 0);
     }
     pthread_sigmask(SIG_SETMASK, &mask_at_start_, nullptr);
-    for (std::size_t i = 0; i < kWatched.size(); ++i) {
-        sigaction(kWatched[i], &actions_at_start_[i], nullptr);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (usable(signal) && !among(kHarmless, signal)) {
+            sigaction(signal, &actions_at_start_[signal], nullptr);
+        }
     }
 }
 
-short SignalWatch::wait(int fd, int timeout_ms) {
-    pollfd watched_fd{fd, POLLIN, 0};
+short SignalWatch::wait(int fd, short events, int timeout_ms) {
+    pollfd watched_fd{fd, events, 0};
     timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
     const int ready =
         ppoll(&watched_fd, fd >= 0 ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &mask_at_start_);
@@ -130,13 +161,23 @@ short SignalWatch::wait(int fd, int timeout_ms) {
 }
 
 int SignalWatch::take() {
-    for (const int signal : kWatched) {
-        if (g_noted[static_cast<std::size_t>(signal)] != 0) {
-            g_noted[static_cast<std::size_t>(signal)] = 0;
-            return signal;
-        }
+    for (const int signal : watch_order()) {
+        if (take(signal)) return signal;
     }
     return 0;
+}
+
+bool SignalWatch::take(int signal) {
+    if (!noted(signal)) return false;
+    g_noted[static_cast<std::size_t>(signal)] = 0;
+    return true;
+}
+
+bool SignalWatch::ending() const {
+    for (const int signal : watch_order()) {
+        if (ends_program(signal) && noted(signal)) return true;
+    }
+    return false;
 }
 
 void stop_until_continued(bool whole_group) {
@@ -156,12 +197,11 @@ void stop_until_continued(bool whole_group) {
     install(SIGTSTP, note, SA_RESTART);
 }
 
-void set_emergency_restore(const std::string& bytes, const termios& mode) {
-    const std::size_t length = bytes.size() < kRestoreCapacity ? bytes.size() : kRestoreCapacity;
-    bytes.copy(g_restore_bytes.data(), length);
-    g_restore_length = static_cast<sig_atomic_t>(length);
-    g_restore_mode = mode;
-    g_have_restore_mode = 1;
+void set_emergency_restore(int input, int output, const std::string& bytes, const termios& mode) {
+    auto fresh = std::make_unique<const Restore>(Restore{input, output, bytes, mode});
+    g_restore.store(fresh.get());
+    g_kept[1] = std::move(g_kept[0]);
+    g_kept[0] = std::move(fresh);
     g_armed = 1;
 }
 
@@ -169,8 +209,35 @@ void disarm_emergency_restore() {
     g_armed = 0;
 }
 
-void arm_emergency_restore() {
-    g_armed = 1;
+namespace {
+
+int g_failure_status = 0;
+std::string g_failure_message;
+
+const char* what_failed() {
+    try {
+        if (const std::exception_ptr failure = std::current_exception()) {
+            std::rethrow_exception(failure);
+        }
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+    }
+    return "std::terminate";
+}
+
+[[noreturn]] void end_by_internal_failure() {
+    restore_now();
+    report(g_failure_message + ": " + what_failed());
+    std::_Exit(g_failure_status);
+}
+
+}  // namespace
+
+void end_internal_failures_with(int status, std::string_view message) {
+    g_failure_status = status;
+    g_failure_message = message;
+    std::set_terminate(end_by_internal_failure);
 }
 
 }  // namespace veldoran

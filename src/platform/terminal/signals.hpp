@@ -1,15 +1,18 @@
 #pragma once
-// The signals the main loop acts on (resize, break, stop and continue, the end of the session)
-// stay blocked except while it waits for input, and a handler only notes them: so each one
-// wakes that wait, and no descriptor is needed (there may be none to spare).
-// Every other signal that would end the program restores the terminal first, from any thread,
-// and then takes its default action.
+// Every signal that comes from outside (the end of the session, a break, a stop and continue, a
+// resize, and every other one whose default action ends the program) stays blocked except
+// while the main loop waits, and a handler only notes it: so each one wakes that wait, no
+// descriptor is needed (there may be none to spare), and one that ends the program ends it as
+// SIGTERM does, the protocol included.
+// The faults a thread causes itself (a bad address, an abort ...) cannot wait: they restore the
+// terminal first, from any thread, and then take their default action.
+// A file-size limit is ignored: a write past it is a failed write.
 
 #include <termios.h>
 
 #include <csignal>
-#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace veldoran {
 
@@ -23,28 +26,34 @@ class SignalWatch {
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
 
-    // Waits until `fd` has input, a watched signal comes, or `timeout_ms` pass (-1: no limit).
-    // Returns the events of `fd` (0: a signal or the timeout came first).
-    short wait(int fd, int timeout_ms);
+    // Waits until `fd` has one of `events` (POLLIN, POLLOUT), a watched signal comes, or
+    // `timeout_ms` pass (-1: no limit). Returns the events of `fd` (0: a signal or the timeout
+    // came first).
+    short wait(int fd, short events, int timeout_ms);
     // The next signal noted, or 0 when none is. Ends of the session come first.
     int take();
-    // The mask this thread had before: what a started program gets.
-    const sigset_t& mask_at_start() const { return mask_at_start_; }
+    // Takes `signal` alone, when it is noted.
+    bool take(int signal);
+    // A signal that ends the program is noted and not yet taken.
+    bool ending() const;
 
   private:
     sigset_t mask_at_start_{};
-    static constexpr std::size_t kWatchedCount = 7;
-    struct sigaction actions_at_start_[kWatchedCount] {};
+    struct sigaction actions_at_start_[NSIG] {};
 };
 
 // Stops the process as SIGTSTP's default action would (the whole process group when
 // `whole_group`, as a terminal's suspend character does); returns once it is continued.
 void stop_until_continued(bool whole_group);
 
-// What a fatal signal's handler writes to the terminal, and the mode it sets, before the
-// signal's default action; disarmed while another program has the terminal.
-void set_emergency_restore(const std::string& bytes, const termios& mode);
+// What a fault's handler writes to the terminal (`output`), and the mode it sets (on `input`),
+// before the signal's default action; disarmed while another program has the terminal.
+void set_emergency_restore(int input, int output, const std::string& bytes, const termios& mode);
 void disarm_emergency_restore();
-void arm_emergency_restore();
+
+// A failure with no way back (an exception no one catches, in any thread, memory that cannot
+// be had where nothing can catch it) restores the terminal, reports "`message`: what failed"
+// (UTF-8) on stderr and ends the program with `status`.
+void end_internal_failures_with(int status, std::string_view message);
 
 }  // namespace veldoran

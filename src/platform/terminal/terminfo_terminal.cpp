@@ -1,5 +1,6 @@
 #include "platform/terminal/terminfo_terminal.hpp"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -7,12 +8,12 @@
 
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "platform/locale_setup.hpp"
 #include "platform/terminal/terminfo.hpp"
 #include "platform/terminal/tty.hpp"
-#include "platform/write_all.hpp"
 
 namespace veldoran {
 namespace {
@@ -26,10 +27,6 @@ const std::array<std::wstring_view, 2> kTooSmall{
 };
 // Row 25 holds something, so 24 rows are not enough.
 constexpr std::wstring_view kTooSmallForRow25 = L"Увеличьте его до 80 столбцов и 25 строк.";
-
-void emit(const std::string& bytes) {
-    write_all(STDOUT_FILENO, bytes);
-}
 
 std::string cursor_to(int row, int column) {
     return terminfo::with_parameters("cup", row, column);
@@ -103,10 +100,48 @@ TerminalCodes terminal_codes() {
     return codes;
 }
 
-termios mode_at_start() {
+termios mode_at_start(int fd) {
     termios mode{};
-    tcgetattr(STDIN_FILENO, &mode);
+    tcgetattr(fd, &mode);
     return mode;
+}
+
+// A description of the terminal of its own, which never blocks: a frozen window or a stalled
+// connection must not keep the program from its end. Its flags are no one else's, so the
+// shell's stay as they are.
+int output_that_never_blocks(int fd) {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const int own = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    return own >= 0 && isatty(own) == 1 ? own : (own >= 0 ? close(own) : 0, fd);
+}
+
+// Tests learn that the program has done all it had to and waits for a key, rather than guess
+// how long that takes: "w" is added to the file this variable names as such a wait starts, "."
+// as it ends.
+constexpr const char* kWaitMark = "VELDORAN_WAIT_MARK";
+
+int wait_mark() {
+    const char* path = std::getenv(kWaitMark);
+    if (path == nullptr || *path == '\0') return -1;
+    return open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
+}
+
+// How often output stopped by the terminal is tried again, in milliseconds.
+constexpr int kStoppedOutputLook = 50;
+
+// Sizes beyond what any screen shows are too large to matter: the grid takes the top left.
+constexpr int kLargestSide = 1000;
+
+int usable_side(int side) {
+    return side < kLargestSide ? side : kLargestSide;
+}
+
+// What a program run meanwhile may have left on: the alternate screen, the keypad's
+// application mode, mouse reports. The program's screen stays on the normal one.
+std::string modes_left_on() {
+    std::string bytes = terminfo::capability("rmcup") + terminfo::capability("rmkx");
+    if (terminfo::has("kmous")) bytes += "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?1015l";
+    return bytes;
 }
 
 char suspend_character(const termios& mode) {
@@ -123,8 +158,12 @@ bool row_blank(const Screen& screen, int row) {
 
 }  // namespace
 
-TerminfoTerminal::TerminfoTerminal()
-    : original_mode_(mode_at_start()),
+TerminfoTerminal::TerminfoTerminal(int input, int output)
+    : input_(input),
+      output_(output),
+      writer_(output_that_never_blocks(output)),
+      wait_mark_(wait_mark()),
+      original_mode_(mode_at_start(input)),
       palette_{.bright_colours = terminfo::number("colors") >= 16, .pc_order = pc_order_colours()},
       painter_(terminal_codes()) {
     enter_key_mode();
@@ -133,6 +172,14 @@ TerminfoTerminal::TerminfoTerminal()
 }
 
 TerminfoTerminal::~TerminfoTerminal() {
+    disarm_emergency_restore();
+    // Stopped and never in the foreground again: the shell has the terminal as it left it.
+    if (!suspended_) leave_terminal();
+    if (writer_ != output_) close(writer_);
+    if (wait_mark_ >= 0) close(wait_mark_);
+}
+
+void TerminfoTerminal::leave_terminal() {
     const bool tall = rows_ > kRows;
     if (have_snapshot_ && fits(shown_.screen, shown_.cursor_row)) {
         emit(painter_.paint(console_frame(shown_, kDefaultColour)));
@@ -141,34 +188,63 @@ TerminfoTerminal::~TerminfoTerminal() {
     // The last screen stays; the shell's prompt goes on the line below it.
     emit(terminfo::capability("sgr0") + terminfo::capability("cnorm") +
          cursor_to(tall ? kRows : rows_ - 1, 0) + (tall ? "" : "\r\n"));
-    // Keys typed ahead go with the program, so none reaches the shell.
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &original_mode_);
-    disarm_emergency_restore();
+    // Keys typed ahead go with the program, so none reaches the shell; output that cannot
+    // drain (its reader frozen) is not waited for at the end.
+    if (ending_) {
+        tcflush(input_, TCIFLUSH);
+        tcsetattr(input_, TCSANOW, &original_mode_);
+    } else {
+        tcsetattr(input_, TCSAFLUSH, &original_mode_);
+    }
+}
+
+// Waits for room as long as it takes, unless the program is to end: then what does not fit
+// is dropped.
+void TerminfoTerminal::emit(std::string_view bytes) {
+    bool room_said = false;
+    while (!bytes.empty() && !suspended_) {
+        const ssize_t wrote = write(writer_, bytes.data(), bytes.size());
+        if (wrote > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(wrote));
+            room_said = false;
+            continue;
+        }
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || ending_) return;
+        // A terminal whose output is stopped says it has room and takes nothing: look again
+        // now and then rather than at once.
+        const short events = room_said ? signals_.wait(-1, 0, kStoppedOutputLook)
+                                       : signals_.wait(writer_, POLLOUT, -1);
+        if ((events & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+        room_said = (events & POLLOUT) != 0;
+        if (signals_.ending()) ending_ = true;
+    }
 }
 
 void TerminfoTerminal::enter_key_mode() {
     const termios mode = key_by_key_mode(original_mode_);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &mode);
+    tcsetattr(input_, TCSADRAIN, &mode);
 }
 
 void TerminfoTerminal::set_restore_on_crash() {
     const int last_row = (rows_ > kRows ? kRows + 1 : rows_) - 1;
-    set_emergency_restore(terminfo::capability("sgr0") + terminfo::capability("cnorm") +
+    set_emergency_restore(input_, output_,
+                          terminfo::capability("sgr0") + terminfo::capability("cnorm") +
                               cursor_to(last_row, 0) + "\r\n",
                           original_mode_);
 }
 
 void TerminfoTerminal::read_size() {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        rows_ = size.ws_row;
-        columns_ = size.ws_col;
+    if (ioctl(output_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows_ = usable_side(size.ws_row);
+        columns_ = usable_side(size.ws_col);
         return;
     }
     const int lines = terminfo::number("lines");
     const int columns = terminfo::number("cols");
-    if (lines > 0) rows_ = lines;
-    if (columns > 0) columns_ = columns;
+    if (lines > 0) rows_ = usable_side(lines);
+    if (columns > 0) columns_ = usable_side(columns);
 }
 
 void TerminfoTerminal::present(const ConsoleView& view) {
@@ -271,6 +347,7 @@ std::optional<Key> TerminfoTerminal::act_on_signals() {
             case SIGINT:
                 return Key::of(KeyKind::Break);
             default:
+                ending_ = true;
                 return Key::terminate(signal);
         }
     }
@@ -283,13 +360,34 @@ void TerminfoTerminal::stop(bool whole_group) {
     draw_pending();
     suspend();
     stop_until_continued(whole_group);
+    come_back();
+}
+
+// Stopped from outside (SIGSTOP) and continued: perhaps in the background.
+void TerminfoTerminal::continue_after_stop() {
+    if (!in_foreground()) {
+        disarm_emergency_restore();
+        suspended_ = true;
+    }
+    come_back();
+}
+
+// Continued in the background (`bg`, or the shell's SIGCONT after `kill %1`), the program does
+// not touch the terminal until it has the foreground again; an end that comes meanwhile ends it
+// there.
+void TerminfoTerminal::come_back() {
+    while (!in_foreground()) {
+        if (signals_.ending()) return;
+        if (signals_.take(SIGTSTP)) stop_until_continued(false);
+        signals_.take(SIGCONT);
+        signals_.wait(-1, 0, -1);
+    }
     resume();
 }
 
-// Whoever had the terminal meanwhile may have changed its mode or size.
-void TerminfoTerminal::continue_after_stop() {
-    enter_key_mode();
-    handle_resize();
+bool TerminfoTerminal::in_foreground() const {
+    const pid_t foreground = tcgetpgrp(input_);
+    return foreground < 0 || foreground == getpgrp();
 }
 
 std::chrono::milliseconds TerminfoTerminal::idle() const {
@@ -299,7 +397,8 @@ std::chrono::milliseconds TerminfoTerminal::idle() const {
 
 bool TerminfoTerminal::read_input() {
     std::string bytes;
-    const ReadResult result = read_available(STDIN_FILENO, bytes, kReadLimit);
+    if (suspended_) return false;  // in the background, a read would stop the program
+    const ReadResult result = read_available(input_, bytes, kReadLimit);
     if (result == ReadResult::gone) gone_ = true;
     if (!bytes.empty()) {
         decoder().feed(bytes);
@@ -331,6 +430,7 @@ std::optional<Key> TerminfoTerminal::next_typed_key() {
     while (const std::optional<DecodedKey> decoded = decoder().next(idle())) {
         if (decoded->suspend) {
             stop(true);
+            if (suspended_) return std::nullopt;  // ended in the background
             continue;
         }
         if (pending_fits()) return decoded->key;
@@ -352,18 +452,25 @@ Key TerminfoTerminal::read_key() {
         if (gone_) return Key::terminate(SIGHUP);
         // All typed keys are taken: now the screen they made is drawn, once.
         draw_pending();
+        if (signals_.ending()) continue;
         int timeout_ms = -1;
         if (input_held()) {
             const auto left = kEscapeTimeout - idle();
             timeout_ms = left.count() > 0 ? static_cast<int>(left.count()) + 1 : 0;
         }
-        signals_.wait(STDIN_FILENO, timeout_ms);
+        mark_wait(timeout_ms < 0, "w");
+        signals_.wait(suspended_ ? -1 : input_, POLLIN, timeout_ms);
+        mark_wait(timeout_ms < 0, ".");
     }
+}
+
+void TerminfoTerminal::mark_wait(bool for_a_key, const char* mark) const {
+    if (for_a_key && wait_mark_ >= 0) (void)!write(wait_mark_, mark, 1);
 }
 
 bool TerminfoTerminal::interruption_waiting() {
     if (interruption_) return true;
-    signals_.wait(-1, 0);  // lets signals that came meanwhile be noted
+    signals_.wait(-1, 0, 0);  // lets signals that came meanwhile be noted
     if (const std::optional<Key> key = act_on_signals()) {
         interruption_ = key;
         return true;
@@ -397,7 +504,9 @@ void TerminfoTerminal::discard_pending_keys() {
     if (decoder_) decoder_->clear();
     typed_ahead_.clear();
     std::string bytes;
-    while (read_available(STDIN_FILENO, bytes, kReadLimit) == ReadResult::got_bytes) bytes.clear();
+    while (!suspended_ && read_available(input_, bytes, kReadLimit) == ReadResult::got_bytes) {
+        bytes.clear();
+    }
 }
 
 void TerminfoTerminal::suspend() {
@@ -407,10 +516,13 @@ void TerminfoTerminal::suspend() {
     emit(terminfo::capability("cnorm") +
          cursor_to(shown_.cursor_row - 1, shown_.cursor_column - 1));
     disarm_emergency_restore();
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &original_mode_);
+    tcsetattr(input_, TCSADRAIN, &original_mode_);
+    suspended_ = true;
 }
 
 void TerminfoTerminal::resume() {
+    suspended_ = false;
+    emit(modes_left_on());
     enter_key_mode();
     read_size();
     set_restore_on_crash();

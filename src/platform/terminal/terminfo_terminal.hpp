@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <string_view>
 
 #include "console/console.hpp"
 #include "console/ports.hpp"
@@ -20,8 +21,9 @@ namespace veldoran {
 
 class TerminfoTerminal : public Terminal {
   public:
-    // terminfo::load must have succeeded.
-    TerminfoTerminal();
+    // The terminal's keys come from `input`, its screen goes to `output` (the same terminal, or
+    // two descriptors of it); terminfo::load must have succeeded.
+    TerminfoTerminal(int input, int output);
     // Leaves the last screen on the terminal with the cursor below it, in the mode found at start.
     ~TerminfoTerminal() override;
     TerminfoTerminal(const TerminfoTerminal&) = delete;
@@ -57,16 +59,25 @@ class TerminfoTerminal : public Terminal {
     void read_size();
     void handle_resize();
     void enter_key_mode();
+    void leave_terminal();
+    void emit(std::string_view bytes);
     void stop(bool whole_group);
     void continue_after_stop();
+    void come_back();
+    bool in_foreground() const;
     std::optional<Key> act_on_signals();
     std::optional<Key> next_typed_key();
     bool read_input();  // false: the terminal is gone
+    void mark_wait(bool for_a_key, const char* mark) const;
     KeyDecoder& decoder();
     bool input_held() const;
     std::chrono::milliseconds idle() const;
     void set_restore_on_crash();
 
+    int input_;
+    int output_;
+    int writer_;     // output_, or a description of it of its own that never blocks
+    int wait_mark_;  // a file for tests, or -1
     termios original_mode_{};
     SignalWatch signals_;
     std::optional<KeyDecoder> decoder_;  // built at the first input: the first screen goes first
@@ -77,6 +88,8 @@ class TerminfoTerminal : public Terminal {
     std::optional<Key> interruption_;
     std::deque<Key> typed_ahead_;  // decoded while looking for an interruption
     bool gone_ = false;
+    bool ending_ = false;     // an end has come: output that cannot drain is not waited for
+    bool suspended_ = false;  // another program or the shell has the terminal
     int rows_ = kRows;
     int columns_ = kColumns;
     TerminalPalette palette_;
