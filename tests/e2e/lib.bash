@@ -61,6 +61,14 @@ keys_unread() {
         "$(tmx display -p -t e2e '#{pane_tty}')"
 }
 
+# mark_settled: once the program waits for a key, notes the point (see settled_since) in MARK.
+# settled_after_mark: until it has done all it had to for what was sent after that point.
+mark_settled() {
+    settled_since
+    MARK=$(waits)
+}
+settled_after_mark() { settled_since "$MARK"; }
+
 # settled_since [COUNT]: until the program has read every key typed and waits for a key, after
 # more than COUNT waits (see waits) have started. Taken while the program waits, COUNT marks a
 # point: what it does for the keys and signals sent after it is then done.
@@ -86,16 +94,6 @@ wait_for() {
             screen >&2
             exit 1
         fi
-        sleep 0.05
-    done
-}
-
-# wait_for_line REGEX [MESSAGE]: until a line of the pane matches the extended REGEX, or fail
-# with MESSAGE and the screen.
-wait_for_line() {
-    local deadline=$((SECONDS + 10))
-    until grep -qE -- "$1" <<<"$(screen)"; do
-        ((SECONDS <= deadline)) || fail "${2:-timed out waiting for a line matching: $1}"
         sleep 0.05
     done
 }
