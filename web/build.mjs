@@ -1,16 +1,18 @@
-// Writes the one-file page: the program's module and its WebAssembly (beside it, same name),
-// the page's modules bundled by esbuild, the CSS with the font as a data URL, all inside
-// page.html.
+// Writes the one-file page: the program's module (its WebAssembly beside it, same name) and the
+// page's modules bundled by esbuild, the WebAssembly gzipped as base64 in a data block of its
+// own, the CSS with the font as a data URL, all inside page.html.
 //   node build.mjs --program veldoran_wasm.mjs --font veldoran-mono.woff2 --out veldoran.html
 
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 import * as esbuild from 'esbuild';
 
 import { writeInstallableFiles } from './install/installable.mjs';
+import { PROGRAM_BLOCK_ID } from './src/program-block.js';
 
 const webDir = path.dirname(fileURLToPath(import.meta.url));
 const { values: args } = parseArgs({
@@ -31,11 +33,7 @@ const script = await esbuild.build({
   entryPoints: [path.join(webDir, 'src/main.js')],
   format: 'esm',
   target: ['es2022'],
-  alias: {
-    'veldoran-program': path.resolve(args.program),
-    'veldoran-program-wasm': path.resolve(args.program).replace(/\.m?js$/, '.wasm'),
-  },
-  loader: { '.wasm': 'binary' },
+  alias: { 'veldoran-program': path.resolve(args.program) },
   // The program module's loader asks for Node.js modules only when it runs under Node.js.
   platform: 'browser',
 });
@@ -65,8 +63,14 @@ if (/<\/script/i.test(js) || /<\/style/i.test(css)) {
   throw new Error('build.mjs: a closing tag inside the inlined script or style');
 }
 
+// Read by src/program-block.js.
+const wasm = gzipSync(await readFile(path.resolve(args.program).replace(/\.m?js$/, '.wasm')), { level: 9 });
+const programBlock = `<script type="application/gzip" id="${PROGRAM_BLOCK_ID}">${wasm.toString('base64')}</script>\n`;
+
 const template = await readFile(path.join(webDir, 'page.html'), 'utf8');
-const page = template
+const scriptAt = template.indexOf('<script type="module">');
+if (scriptAt < 0) throw new Error('build.mjs: page.html has no module script');
+const page = (template.slice(0, scriptAt) + programBlock + template.slice(scriptAt))
   .replace('/*PAGE-CSS*/', () => css)
   .replace('/*PAGE-SCRIPT*/', () => js);
 await writeFile(args.out, page);

@@ -102,9 +102,11 @@ async function measure(browser) {
     for (let i = 0; i < runs; i++) loads.push(await firstScreen(browser, throttle));
     const taps = await tapLatencies(browser, throttle);
     const cpu = throttle === 1 ? 'CPU as is' : 'CPU slowed 6×';
-    rows.push(`| page load to the first complete screen, ${cpu}, ms | ${summary(loads)} |`);
-    rows.push(`| keypad tap to the updated screen, ${cpu}, ms (${taps.total.length} taps) | ${summary(taps.total)} |`);
-    rows.push(`| of which in the page (click handler to the screen), ${cpu}, ms | ${summary(taps.inPage)} |`);
+    // The target, and the figure with xterm.js before the page painted its own grid.
+    const [target, before] = throttle === 1 ? ['', '145'] : ['≤ 450', '969'];
+    rows.push(`| page load to the first complete screen, ${cpu}, ms | ${summary(loads)} | ${target} | ${before} |`);
+    rows.push(`| keypad tap to the updated screen, ${cpu}, ms (${taps.total.length} taps) | ${summary(taps.total)} |  | ${throttle === 1 ? '48' : '50'} |`);
+    rows.push(`| of which in the page (click handler to the screen), ${cpu}, ms | ${summary(taps.inPage)} |  | ${throttle === 1 ? '32' : '29'} |`);
   }
   return rows;
 }
@@ -128,8 +130,8 @@ const section = [
     'frame after the screen changed; "in the page" leaves out the time the browser took to hand ' +
     'the emulated tap to the page. Screenshot: `bench/web-phone-landscape.png`.',
   '',
-  '| figure | value |',
-  '|---|---|',
+  '| figure | value | target | with xterm.js (before) |',
+  '|---|---|---|---|',
   ...rows,
   '',
 ].join('\n');

@@ -1,8 +1,10 @@
 // The web edition's figures in headless Chromium: page load to the first complete screen
 // (cache off; unthrottled and with the CPU slowed 6x, as on a cheap phone), a key to the
 // updated screen, and the page's size. Prints them and writes them into bench/RESULTS.md as
-// its "Web edition" section. Never fails on a figure.
+// its "Web edition" section, and a screenshot of a verdict at 1.5× for the README. Never fails
+// on a figure.
 //   node bench/web/web_bench.mjs [--page build-web/veldoran.html] [--results bench/RESULTS.md] [--runs N]
+//     [--screenshot bench/web-desktop-1.5x.png]
 
 import { readFile, writeFile } from 'node:fs/promises';
 import os from 'node:os';
@@ -17,6 +19,7 @@ const { values: args } = parseArgs({
     page: { type: 'string', default: path.join(root, 'build-web', 'veldoran.html') },
     results: { type: 'string', default: path.join(root, 'bench', 'RESULTS.md') },
     runs: { type: 'string', default: '15' },
+    screenshot: { type: 'string', default: path.join(root, 'bench', 'web-desktop-1.5x.png') },
   },
 });
 process.env.VELDORAN_PAGE = args.page;
@@ -76,6 +79,24 @@ async function keyLatencies(browser, throttling) {
   return { echoed, redraws };
 }
 
+// A window of 1024 × 600 CSS pixels on a laptop set to 150 %: the consciousness scale's verdict.
+async function screenshot() {
+  const browser = await launchBrowser({ scale: 1.5 });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1024, height: 600, deviceScaleFactor: 0 });
+    await page.goto(pageUrl());
+    await waitUntilSettled(page);
+    for (const key of '1\r2\r1\r4\r2\r') {
+      await page.keyboard.press(key === '\r' ? 'Enter' : key);
+      if (key === '\r') await waitUntilSettled(page);
+    }
+    await page.screenshot({ path: args.screenshot });
+  } finally {
+    await browser.close();
+  }
+}
+
 const browser = await launchBrowser();
 const version = await browser.version();
 const figures = {};
@@ -89,6 +110,7 @@ try {
 } finally {
   await browser.close();
 }
+await screenshot();
 const html = await readFile(args.page);
 const gzipped = gzipSync(html, { level: 9 }).length;
 
@@ -97,15 +119,15 @@ const report = [
   `Measured ${now} UTC on ${os.cpus().length} cores, ${version} headless, the page opened from disk; ` +
     `${runs} runs per figure, medians with min–max.`,
   '',
-  '| figure | VELDORAN web | target |',
-  '|---|---|---|',
-  `| page load to the first complete screen, cache off, ms | ${spread(figures.first1)} | ≤ 150 |`,
-  `| the same, CPU throttled 6×, ms | ${spread(figures.first6)} | ≤ 700 |`,
-  `| key to the updated screen (typed or erased character), ms | ${spread(figures.keys1.echoed)} | ≤ 16 median |`,
-  `| key to the updated screen (Enter, whole screen drawn again), ms | ${spread(figures.keys1.redraws)} | ≤ 16 median |`,
-  `| the same two, CPU throttled 6×, ms | ${spread(figures.keys6.echoed)}; ${spread(figures.keys6.redraws)} |  |`,
-  `| the page, gzipped, KB | ${(gzipped / 1024).toFixed(1)} | ≤ 300 |`,
-  `| the page as it is, KB | ${(html.length / 1024).toFixed(1)} |  |`,
+  '| figure | VELDORAN web | target | with xterm.js (before) |',
+  '|---|---|---|---|',
+  `| page load to the first complete screen, cache off, ms | ${spread(figures.first1)} | ≤ 100 | 133 |`,
+  `| the same, CPU throttled 6×, ms | ${spread(figures.first6)} | ≤ 350 | 821 |`,
+  `| key to the updated screen (typed or erased character), ms | ${spread(figures.keys1.echoed)} | ≤ 8 median | 7–9 |`,
+  `| key to the updated screen (Enter, whole screen drawn again), ms | ${spread(figures.keys1.redraws)} | ≤ 8 median | 7–9 |`,
+  `| the same two, CPU throttled 6×, ms | ${spread(figures.keys6.echoed)}; ${spread(figures.keys6.redraws)} |  |  |`,
+  `| the page, gzipped, KB | ${(gzipped / 1024).toFixed(1)} | ≤ 80 | 167 |`,
+  `| the page as it is, KB | ${(html.length / 1024).toFixed(1)} |  |  |`,
 ].join('\n');
 console.log(report);
 

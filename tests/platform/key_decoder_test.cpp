@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/terminal/terminfo.hpp"
+#include "support/named_terminals.hpp"
 
 namespace veldoran {
 namespace {
@@ -171,16 +177,100 @@ TEST_F(Utf8Locale, WaitsForTheRestOfAKeyOnlyUntilTheTimeout) {
     EXPECT_FALSE(decoder.holding());
 }
 
-TEST_F(Utf8Locale, TheTerminalsOwnKeyStringsComeFirst) {
+TEST_F(Utf8Locale, TheTerminalsOwnKeyStringsAddToTheCommonOnes) {
     KeyDecoder decoder = decoder_with({
         {"\x1b[[A", Key::of(KeyKind::Other)},   // a function key of the Linux console
         {"\x1b[Q", Key::of(KeyKind::Left)},     // a terminal with an unusual Left arrow
-        {"\x1bOw", Key::character('7')},        // its keypad's upper left (ka1)
+        {"\x1b[G", Key::character('5')},        // the Linux keypad's centre (kb2)
+        {"\x1bOq", Key::character('7')},        // a VT100's keypad "upper left" (ka1): its 1
         {"\x1b[D", Key::of(KeyKind::Other)},    // known as some other key: stays Left
         {"\x08", Key::of(KeyKind::Backspace)},  // kbs without Esc is a control byte anyway
     });
-    EXPECT_EQ(keys_of(decoder, "\x1b[[A\x1b[Q\x1bOw\x1b[D\x08"),
-              (std::vector<std::string>{"-", "Left", "7", "Left", "Backspace"}));
+    EXPECT_EQ(keys_of(decoder, "\x1b[[A\x1b[Q\x1b[G\x1bOq\x1b[D\x08"),
+              (std::vector<std::string>{"-", "Left", "5", "1", "Left", "Backspace"}));
+}
+
+class NamedTerminals : public Utf8Locale {
+  protected:
+    void SetUp() override {
+        Utf8Locale::SetUp();
+        if (const char* term = std::getenv("TERM")) saved_ = term;
+    }
+    void TearDown() override {
+        if (saved_.empty()) {
+            unsetenv("TERM");
+        } else {
+            setenv("TERM", saved_.c_str(), 1);
+        }
+        Utf8Locale::TearDown();
+    }
+
+  private:
+    std::string saved_;
+};
+
+// A cursor key (arrows, Home, End) as the other cursor mode sends it: "\E[A" and "\EOA"; empty
+// for every other key.
+std::string in_other_cursor_mode(const std::string& bytes) {
+    if (bytes.size() != 3 || bytes[0] != '\x1b' ||
+        std::string_view("ABCDHF").find(bytes[2]) == std::string_view::npos) {
+        return {};
+    }
+    if (bytes[1] == '[') return "\x1bO" + bytes.substr(2);
+    if (bytes[1] == 'O') return "\x1b[" + bytes.substr(2);
+    return {};
+}
+
+// The key on a VT keypad that sends `bytes` in application mode ("\EOp" to "\EOy", "\EOn" ...),
+// whatever a description calls it; empty for every other key.
+std::string vt_keypad_key(const std::string& bytes) {
+    constexpr std::string_view kFinals = "pqrstuvwxynlmM";
+    constexpr std::array<const char*, 14> kKeys{"0", "1", "2", "3", "4", "5", "6",
+                                                "7", "8", "9", ".", ",", "-", "Enter"};
+    if (bytes.size() != 3 || bytes.compare(0, 2, "\x1bO") != 0) return {};
+    const std::size_t at = kFinals.find(bytes[2]);
+    return at == std::string_view::npos ? std::string() : kKeys[at];
+}
+
+std::string printable(const std::string& bytes) {
+    std::string shown;
+    for (const char byte : bytes)
+        shown += byte == '\x1b' ? std::string("\\E") : std::string(1, byte);
+    return shown;
+}
+
+// Each key string of each description, and each cursor key in the other cursor mode as well, is
+// one key with its meaning (an ignored key where it has none), and the digit typed after it is
+// never swallowed; the keypad's keys in its application mode are the digits on them, the Left
+// arrow is Left in both cursor modes.
+TEST_F(NamedTerminals, EveryKeyStringIsOneKeyInBothCursorModes) {
+    for (const char* term : kNamedTerminals) {
+        setenv("TERM", term, 1);
+        ASSERT_TRUE(terminfo::load(-1)) << term;
+        const std::vector<KeyString> described = terminfo::key_strings();
+        ASSERT_FALSE(described.empty()) << term;
+        std::vector<KeyString> sent = described;
+        for (const KeyString& key : described) {
+            const std::string twin = in_other_cursor_mode(key.bytes);
+            if (!twin.empty()) sent.push_back({twin, key.key});
+        }
+        KeyDecoder decoder(described, locale_character_length, '\x1a');
+        for (const KeyString& key : sent) {
+            SCOPED_TRACE(std::string(term) + " " + printable(key.bytes));
+            const std::vector<std::string> keys = keys_of(decoder, key.bytes + "5");
+            ASSERT_EQ(keys.size(), 2u);
+            EXPECT_EQ(keys[1], "5");
+            const std::string meaning = vt_keypad_key(key.bytes);
+            if (!meaning.empty()) {
+                EXPECT_EQ(keys[0], meaning);
+            } else if (key.key.kind != KeyKind::Other) {
+                EXPECT_EQ(keys[0], name_of(DecodedKey{key.key}));
+            }
+        }
+        SCOPED_TRACE(term);
+        EXPECT_EQ(keys_of(decoder, "\x1b[D\x1bOD\x1bOp\x1bOy\x1bOM"),
+                  (std::vector<std::string>{"Left", "Left", "0", "9", "Enter"}));
+    }
 }
 
 TEST(KeyDecoder, AnEightBitEncodingHasItsOwnInvalidBytes) {

@@ -9,14 +9,10 @@
 
 #include "platform/terminal/terminfo.hpp"
 #include "platform/write_all.hpp"
+#include "support/named_terminals.hpp"
 
 namespace veldoran {
 namespace {
-
-// The terminals the program must show clean screens on.
-const char* const kTerminals[] = {
-    "vt100",  "vt102",           "vt220",         "xterm", "xterm-256color",
-    "screen", "screen-256color", "tmux-256color", "linux", "rxvt-unicode-256color"};
 
 class Description : public ::testing::Test {
   protected:
@@ -37,7 +33,7 @@ class Description : public ::testing::Test {
 };
 
 TEST_F(Description, PaddingMarksNeverReachTheTerminal) {
-    for (const char* term : kTerminals) {
+    for (const char* term : kNamedTerminals) {
         SCOPED_TRACE(term);
         setenv("TERM", term, 1);
         ASSERT_TRUE(terminfo::load(-1));

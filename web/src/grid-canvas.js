@@ -21,6 +21,10 @@ export const CELL_ASPECT = FONT.advance / (FONT.ascent + FONT.descent);
 // Half the PC's blink period.
 export const BLINK_HALF_PERIOD_MS = 267;
 const NOT_DRAWN = 0xffffffff;
+// Folded into a cell's drawn attributes: its text shows (blinking text is out half the time),
+// the cursor shows on it.
+const TEXT_SHOWS = 1 << 24;
+const CURSOR_SHOWS = 1 << 25;
 
 function mix(foreground, background, share) {
   const channel = (hex, at) => parseInt(hex.slice(at, at + 2), 16);
@@ -40,10 +44,9 @@ export class GridCanvas {
   // The character and attributes each cell was last drawn with, with the blink phase and the
   // cursor folded into the attributes.
   #drawn = new Uint32Array(ROWS * COLUMNS * WORDS_PER_CELL);
+  #changed = new Int32Array(ROWS * COLUMNS);
   #visible = true; // the blink phase: blinking text and the cursor show
   #steady = false;
-  #frame = 0;
-  #whenDrawn = [];
   #blinkTimer = 0;
 
   // `steadyQuery` is a MediaQueryList: while it matches, nothing blinks.
@@ -82,21 +85,10 @@ export class GridCanvas {
     this.update();
   }
 
-  // Resolves once what the model holds has been painted.
+  // Paints what the model holds now, the cells that changed: the browser shows it at its next
+  // frame.
   update() {
-    if (this.#frame === 0) this.#frame = requestAnimationFrame(() => this.#paint());
-    return new Promise((resolve) => this.#whenDrawn.push(resolve));
-  }
-
-  // True while a paint is due.
-  get busy() {
-    return this.#frame !== 0;
-  }
-
-  #paint() {
-    this.#frame = 0;
     if (this.#cell.width > 0) this.#paintChanged();
-    for (const resolve of this.#whenDrawn.splice(0)) resolve();
   }
 
   #paintChanged() {
@@ -105,54 +97,75 @@ export class GridCanvas {
     const { row, column } = this.#model.cursor;
     const cursorCell = this.#model.cursorShown ? (row - 1) * COLUMNS + (column - 1) : -1;
     let blinking = cursorCell >= 0;
-    const context = this.#context;
-    context.font = `${this.#glyph.size}px ${this.#fontFamily}`;
-    context.textBaseline = 'alphabetic';
+    const changed = this.#changed;
+    let count = 0;
     for (let cell = 0; cell < ROWS * COLUMNS; cell++) {
       const word = cell * WORDS_PER_CELL;
-      const ch = cells[word];
       const blinks = blinksOf(cells[word + 1]);
       blinking ||= blinks;
-      // Bit 24: the text shows; bit 25: the cursor shows.
       const state =
         (cells[word + 1] & 0xffff) |
-        (!blinks || shown ? 1 << 24 : 0) |
-        (cell === cursorCell && shown ? 1 << 25 : 0);
-      if (this.#drawn[word] === ch && this.#drawn[word + 1] === state) continue;
-      this.#drawn[word] = ch;
+        (!blinks || shown ? TEXT_SHOWS : 0) |
+        (cell === cursorCell && shown ? CURSOR_SHOWS : 0);
+      if (this.#drawn[word] === cells[word] && this.#drawn[word + 1] === state) continue;
+      this.#drawn[word] = cells[word];
       this.#drawn[word + 1] = state;
-      this.#paintCell(cell, ch, state);
+      changed[count++] = cell;
     }
+    if (count > 0) this.#paintCells(changed, count);
     this.#blinkWhile(blinking && !this.#steady);
   }
 
+  // The backgrounds first, a run of cells of a row in one rectangle, then what is on them.
+  #paintCells(changed, count) {
+    const { width, height } = this.#cell;
+    const context = this.#context;
+    const drawn = this.#drawn;
+    const backgroundAt = (index) => backgroundOf(drawn[changed[index] * WORDS_PER_CELL + 1]);
+    for (let start = 0; start < count; ) {
+      const background = backgroundAt(start);
+      let end = start + 1;
+      while (
+        end < count &&
+        changed[end] === changed[end - 1] + 1 &&
+        changed[end] % COLUMNS !== 0 &&
+        backgroundAt(end) === background
+      ) {
+        end++;
+      }
+      const cell = changed[start];
+      context.fillStyle = PC_COLOURS[background];
+      context.fillRect((cell % COLUMNS) * width, Math.floor(cell / COLUMNS) * height, (end - start) * width, height);
+      start = end;
+    }
+    context.font = `${this.#glyph.size}px ${this.#fontFamily}`;
+    context.textBaseline = 'alphabetic';
+    for (let index = 0; index < count; index++) {
+      const cell = changed[index];
+      const word = cell * WORDS_PER_CELL;
+      this.#paintCell(cell, drawn[word], drawn[word + 1]);
+    }
+  }
+
   #paintCell(cell, codePoint, state) {
+    const ch = shownCharacter(codePoint);
+    const text = state & TEXT_SHOWS && ch !== ' ';
+    if (!text && !(state & CURSOR_SHOWS)) return;
     const { width, height } = this.#cell;
     const x = (cell % COLUMNS) * width;
     const y = Math.floor(cell / COLUMNS) * height;
     const foreground = PC_COLOURS[foregroundOf(state)];
-    const background = PC_COLOURS[backgroundOf(state)];
     const context = this.#context;
-    context.fillStyle = background;
-    context.fillRect(x, y, width, height);
-    const ch = shownCharacter(codePoint);
-    if (state & (1 << 24) && ch !== ' ') {
-      if (isDrawnAsGeometry(ch)) {
-        const { rects, share } = geometryOf(ch, width, height);
-        context.fillStyle = share === 1 ? foreground : mix(foreground, background, share);
-        for (const [left, top, w, h] of rects) context.fillRect(x + left, y + top, w, h);
-      } else {
-        context.fillStyle = foreground;
-        // A glyph from another font may be wider: it is squeezed into the cell, never spills.
-        context.save();
-        context.beginPath();
-        context.rect(x, y, width, height);
-        context.clip();
-        context.fillText(ch, x + this.#glyph.left, y + this.#glyph.baseline, width);
-        context.restore();
-      }
+    if (text && isDrawnAsGeometry(ch)) {
+      const { rects, share } = geometryOf(ch, width, height);
+      context.fillStyle = share === 1 ? foreground : mix(foreground, PC_COLOURS[backgroundOf(state)], share);
+      for (const [left, top, w, h] of rects) context.fillRect(x + left, y + top, w, h);
+    } else if (text) {
+      context.fillStyle = foreground;
+      // A glyph from another font may be wider: it is squeezed into the cell, never spills.
+      context.fillText(ch, x + this.#glyph.left, y + this.#glyph.baseline, width);
     }
-    if (state & (1 << 25)) {
+    if (state & CURSOR_SHOWS) {
       // The PC's underline cursor, in the cell's foreground colour.
       const thickness = Math.max(1, Math.round(height / 8));
       context.fillStyle = foreground;

@@ -2,7 +2,6 @@
 // that starts a fresh run after the end.
 
 import createProgram from 'veldoran-program';
-import programWasm from 'veldoran-program-wasm';
 
 import { AudioTonePort } from './audio-tone-port.js';
 import { GridCanvas } from './grid-canvas.js';
@@ -12,12 +11,13 @@ import { KeyQueue } from './key-queue.js';
 import { focusLeftToProgram, listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
 import { PC_COLOURS } from './palette.js';
+import { compileProgram } from './program-block.js';
 import { startProgram } from './program.js';
 import { ScreenMirror } from './screen-mirror.js';
 import { ScreenModel } from './screen-model.js';
 
 // Compiled in the background while the font loads; every run reuses it.
-const compiledProgram = WebAssembly.compile(programWasm);
+const compiledProgram = compileProgram(document);
 
 const FONT_FAMILY = 'VeldoranMono';
 export const ENDED_NOTE = 'Программа завершена';
@@ -86,18 +86,18 @@ async function openPage() {
 
   const show = () => {
     paintBorder();
-    return grid.update();
+    grid.update();
   };
 
   const present = (...view) => {
     model.take(...view);
-    const shown = show();
+    show();
     mirror.present(...view);
     if (firstScreen || keyTime !== null) {
       const since = firstScreen ? null : keyTime;
       firstScreen = false;
       keyTime = null;
-      shown.then(afterNextFrame).then(() => {
+      afterNextFrame().then(() => {
         if (since === null) performance.mark('veldoran-first-screen');
         else if (state.keyLatencies.length < MAX_KEY_LATENCIES) {
           state.keyLatencies.push(performance.now() - since);
@@ -170,9 +170,9 @@ async function openPage() {
     state,
     // For tests only: what the page shows, read-only (the README's web section describes it).
     screen: () => model.snapshot(),
-    // The screen will not change until a key comes: the program waits, or has ended, and the
-    // grid has painted all it was given.
-    settled: () => !grid.busy && (!state.running || (keys.programWaiting && !keyTime)),
+    // The screen will not change until a key comes: the program waits, or has ended (the grid
+    // paints what it is given at once).
+    settled: () => !state.running || (keys.programWaiting && !keyTime),
   };
   run();
   offerInstall({ document, location, navigator });

@@ -55,18 +55,16 @@ KeyDecoder::KeyDecoder(const std::vector<KeyString>& terminal_keys,
     : known_(kCommonKeys.begin(), kCommonKeys.end()),
       character_length_(std::move(character_length)),
       suspend_character_(suspend_character) {
-    // The description's own meaning wins; its other keys (function keys, other cursor keys)
-    // are known only so that each is read whole and ignored.
+    // What the common keys send is what their keys are, whatever a description calls them (a
+    // VT100's keypad corners are not those of an xterm's); the description adds its own
+    // strings, and its other keys (function keys, other cursor keys) are known only so that
+    // each is read whole and ignored.
     for (const KeyString& terminal_key : terminal_keys) {
         if (terminal_key.bytes.size() < 2 || terminal_key.bytes[0] != kEscape) continue;
-        auto same = std::find_if(known_.begin(), known_.end(), [&](const KeyString& known) {
-            return known.bytes == terminal_key.bytes;
+        const bool known = std::any_of(known_.begin(), known_.end(), [&](const KeyString& one) {
+            return one.bytes == terminal_key.bytes;
         });
-        if (same == known_.end()) {
-            known_.push_back(terminal_key);
-        } else if (terminal_key.key.kind != KeyKind::Other) {
-            same->key = terminal_key.key;
-        }
+        if (!known) known_.push_back(terminal_key);
     }
 }
 
