@@ -1,13 +1,12 @@
 // Writes the one-file page: the program's module (its WebAssembly beside it, same name) and the
-// page's modules bundled by esbuild, the WebAssembly gzipped as base64 in a data block of its
-// own, the CSS with the font as a data URL, all inside page.html.
+// page's modules bundled by esbuild, the WebAssembly as base64 in a data block of its own, the
+// CSS with the font as a data URL, all inside page.html.
 //   node build.mjs --program veldoran_wasm.mjs --font veldoran-mono.woff2 --out veldoran.html
 
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
 
 import * as esbuild from 'esbuild';
 
@@ -64,8 +63,8 @@ if (/<\/script/i.test(js) || /<\/style/i.test(css)) {
 }
 
 // Read by src/program-block.js.
-const wasm = gzipSync(await readFile(path.resolve(args.program).replace(/\.m?js$/, '.wasm')), { level: 9 });
-const programBlock = `<script type="application/gzip" id="${PROGRAM_BLOCK_ID}">${wasm.toString('base64')}</script>\n`;
+const wasm = await readFile(path.resolve(args.program).replace(/\.m?js$/, '.wasm'));
+const programBlock = `<script type="application/wasm" id="${PROGRAM_BLOCK_ID}">${wasm.toString('base64')}</script>\n`;
 
 const template = await readFile(path.join(webDir, 'page.html'), 'utf8');
 const scriptAt = template.indexOf('<script type="module">');

@@ -18,7 +18,8 @@ start_job() {
     shift || true
     tmx new-session -d -s e2e -x 80 -y 25 "env TERM=xterm-256color bash --rcfile $WORK/rc -i"
     wait_for "shell>"
-    answer "$variable $VELDORAN $*"
+    rm -f "$WORK/waits"
+    answer "VELDORAN_WAIT_MARK=$WORK/waits $variable $VELDORAN $*"
     wait_for "введи ENTER?"
 }
 
@@ -64,10 +65,10 @@ tmx send-keys -t e2e C-z
 wait_for "Stopped"
 [ "$(tmx display-message -p -t e2e '#{cursor_flag} #{keypad_cursor_flag}')" = "1 0" ] ||
     fail "the shell got the terminal in the program's modes"
+before=$(waits)
 answer "stty -g >$WORK/stty.stopped; fg"
-wait_for "5- Выход в MS DOS"
+settled_since "$before"
 cmp -s "$WORK/stty.before" "$WORK/stty.stopped" || fail "the shell got the terminal in raw mode"
-sleep 0.3
 shows "shell>" && fail "the menu was not redrawn in full"
 grep -qE 'ENTER\? 3[ ═╝]*$' <<<"$(screen)" || fail "the half-typed answer did not come back as it was"
 tmx send-keys -t e2e BSpace

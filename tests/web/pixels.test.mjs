@@ -18,6 +18,8 @@ const COLOURS = {
   14: [0xff, 0xff, 0x55],
   15: [0xff, 0xff, 0xff],
 };
+// Screenshots taken of one screen before a fault counts.
+const SHOTS = 4;
 // A pixel this close to a colour, channel by channel, is that colour.
 const TOLERANCE = 6;
 
@@ -152,13 +154,20 @@ describe('the grid in whole device pixels', () => {
       for (const screen of SCREENS) {
         await typeKeys(page, screen.keys);
         const shown = await readPage(page);
-        const image = decodePng(await page.screenshot());
-        const grid = await gridIn(page, image);
-        assert.ok(grid.inDevicePixels, `a screenshot ${image.width} pixels wide at ${grid.ratio}`);
-        assert.ok(Number.isInteger(grid.cellWidth) && Number.isInteger(grid.cellHeight), `cells ${grid.cellWidth}×${grid.cellHeight}`);
-        assert.ok(Math.abs(grid.width * grid.ratio - grid.backing[0]) < 0.05, `${grid.width} CSS px wide for ${grid.backing[0]}`);
-        assert.ok(Math.abs(grid.height * grid.ratio - grid.backing[1]) < 0.05, `${grid.height} CSS px high for ${grid.backing[1]}`);
-        const found = faults(image, grid, shown);
+        // The grid is painted as the program shows it, the window shows it at one of the next
+        // frames: a screenshot may still catch the last screen. A fault in the painting stays.
+        let found = [];
+        for (let attempt = 0; attempt < SHOTS; attempt++) {
+          await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))));
+          const image = decodePng(await page.screenshot());
+          const grid = await gridIn(page, image);
+          assert.ok(grid.inDevicePixels, `a screenshot ${image.width} pixels wide at ${grid.ratio}`);
+          assert.ok(Number.isInteger(grid.cellWidth) && Number.isInteger(grid.cellHeight), `cells ${grid.cellWidth}×${grid.cellHeight}`);
+          assert.ok(Math.abs(grid.width * grid.ratio - grid.backing[0]) < 0.05, `${grid.width} CSS px wide for ${grid.backing[0]}`);
+          assert.ok(Math.abs(grid.height * grid.ratio - grid.backing[1]) < 0.05, `${grid.height} CSS px high for ${grid.backing[1]}`);
+          found = faults(image, grid, shown);
+          if (found.length === 0) break;
+        }
         assert.deepEqual(found.slice(0, 8), [], `${screen.name}, ${label}:\n${found.slice(0, 8).join('\n')}`);
       }
       await page.close();

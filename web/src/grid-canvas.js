@@ -48,9 +48,15 @@ export class GridCanvas {
   #visible = true; // the blink phase: blinking text and the cursor show
   #steady = false;
   #blinkTimer = 0;
+  #fontLoaded = false;
 
-  // `steadyQuery` is a MediaQueryList: while it matches, nothing blinks.
-  constructor(canvas, model, { fontFamily, steadyQuery }) {
+  // `steadyQuery` is a MediaQueryList: while it matches, nothing blinks. Nothing is painted
+  // before `fontLoaded` settles: the glyphs would come from another font.
+  constructor(canvas, model, { fontFamily, fontLoaded, steadyQuery }) {
+    this.painting = fontLoaded.then(() => {
+      this.#fontLoaded = true;
+      this.update();
+    });
     this.#canvas = canvas;
     this.#context = canvas.getContext('2d', { alpha: false });
     this.#model = model;
@@ -86,9 +92,9 @@ export class GridCanvas {
   }
 
   // Paints what the model holds now, the cells that changed: the browser shows it at its next
-  // frame.
+  // frame. `painting` settles once the grid paints at all.
   update() {
-    if (this.#cell.width > 0) this.#paintChanged();
+    if (this.#fontLoaded && this.#cell.width > 0) this.#paintChanged();
   }
 
   #paintChanged() {

@@ -94,18 +94,23 @@ export function arrangePage({ document, window, area, grid, hint, panel, ended, 
     // The hint shows upright when the columns would be too narrow, and takes its room first.
     hint.hidden = !(upright && room.width / COLUMNS < TURN_HINT_CELL_WIDTH);
     const hintHeight = hint.hidden ? 0 : sizeOf(hint).height;
-    body.dataset.arrangement = 'beside';
-    const besideWidth = sizeOf(panel).width;
-    body.dataset.arrangement = 'below';
-    const belowHeight = sizeOf(panel).height;
+    // Each arrangement measured costs a layout.
+    const measured = (arrangement, side) => {
+      body.dataset.arrangement = arrangement;
+      return sizeOf(panel)[side];
+    };
+    const besideWidth = measured('beside', 'width');
+    // With the keypad both sides are weighed; without it the cost beside alone decides.
+    const keypadHeight = keypad.hidden ? null : measured('below', 'height');
     const { arrangement, cell } = arrangementFor({
       width: room.width,
       height: room.height - hintHeight,
       ratio,
       besideWidth,
-      belowHeight,
+      belowHeight: keypadHeight ?? 0,
       keypad: !keypad.hidden,
     });
+    const belowHeight = arrangement === 'below' ? (keypadHeight ?? measured('below', 'height')) : 0;
     body.dataset.arrangement = arrangement;
     // Below, the grid keeps the window's whole height when the panel has no room under it:
     // the panel is then wholly below, scrolled to.

@@ -27,9 +27,7 @@ const MAX_KEY_LATENCIES = 10000;
 // Settles after the browser has shown what was painted.
 const afterNextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
 
-async function openPage() {
-  // The canvas draws with the font only once it is loaded.
-  await document.fonts.load(`20px ${FONT_FAMILY}`, 'ЁW');
+function openPage() {
   const area = document.getElementById('screen-area');
   const restart = document.getElementById('restart');
   const failureLine = document.getElementById('failure');
@@ -47,6 +45,8 @@ async function openPage() {
   gridElement.append(canvas);
   const grid = new GridCanvas(canvas, model, {
     fontFamily: FONT_FAMILY,
+    // Loaded while the page arranges itself and the program starts.
+    fontLoaded: document.fonts.load(`20px ${FONT_FAMILY}`, 'ЁW'),
     steadyQuery: window.matchMedia('(prefers-reduced-motion: reduce)'),
   });
   const mirror = new ScreenMirror(document, document.getElementById('screen-text'), document.getElementById('screen-news'));
@@ -97,7 +97,7 @@ async function openPage() {
       const since = firstScreen ? null : keyTime;
       firstScreen = false;
       keyTime = null;
-      afterNextFrame().then(() => {
+      (since === null ? grid.painting : Promise.resolve()).then(afterNextFrame).then(() => {
         if (since === null) performance.mark('veldoran-first-screen');
         else if (state.keyLatencies.length < MAX_KEY_LATENCIES) {
           state.keyLatencies.push(performance.now() - since);

@@ -1,6 +1,7 @@
-// The program's WebAssembly, which the build writes into the page gzipped, as base64, in a data
-// block of this id: outside the script, whose parser then need not scan it, and less than half
-// the size of the plain base64.
+// The program's WebAssembly, which the build writes into the page as base64 in a data block of
+// this id: outside the script, whose parser then need not scan it. (Gzipped it would make the
+// page a sixth smaller, but unpacking it through a DecompressionStream put the first screen of
+// a slowed CPU about 150 ms later.)
 export const PROGRAM_BLOCK_ID = 'veldoran-program-wasm';
 
 function bytesOf(base64) {
@@ -11,14 +12,7 @@ function bytesOf(base64) {
   return bytes;
 }
 
-// A promise of the compiled module, compiled as it is unpacked where the browser can.
+// A promise of the compiled module.
 export function compileProgram(document) {
-  const gzipped = bytesOf(document.getElementById(PROGRAM_BLOCK_ID).textContent);
-  const unpacked = () =>
-    new Response(new Blob([gzipped]).stream().pipeThrough(new DecompressionStream('gzip')), {
-      headers: { 'Content-Type': 'application/wasm' },
-    });
-  const whole = () => unpacked().arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
-  if (!WebAssembly.compileStreaming) return whole();
-  return WebAssembly.compileStreaming(unpacked()).catch(whole);
+  return WebAssembly.compile(bytesOf(document.getElementById(PROGRAM_BLOCK_ID).textContent));
 }

@@ -145,8 +145,9 @@ SignalWatch::~SignalWatch() {
         if (sigismember(&pending, signal) == 1) install(signal, SIG_IGN, 0);
     }
     pthread_sigmask(SIG_SETMASK, &mask_at_start_, nullptr);
+    // The file-size limit's signal stays ignored for the last writes (the protocol, messages).
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (usable(signal) && !among(kHarmless, signal)) {
+        if (usable(signal) && !among(kHarmless, signal) && signal != SIGXFSZ) {
             sigaction(signal, &actions_at_start_[signal], nullptr);
         }
     }

@@ -21,13 +21,6 @@ namespace {
 // Read at most this much before the keys are taken, so a long paste needs little memory.
 constexpr std::size_t kReadLimit = 64 * 1024;
 
-const std::array<std::wstring_view, 2> kTooSmall{
-    L"Окно терминала слишком мало.",
-    L"Увеличьте его до 80 столбцов и 24 строк.",
-};
-// Row 25 holds something, so 24 rows are not enough.
-constexpr std::wstring_view kTooSmallForRow25 = L"Увеличьте его до 80 столбцов и 25 строк.";
-
 std::string cursor_to(int row, int column) {
     return terminfo::with_parameters("cup", row, column);
 }
@@ -129,13 +122,6 @@ int wait_mark() {
 // How often output stopped by the terminal is tried again, in milliseconds.
 constexpr int kStoppedOutputLook = 50;
 
-// Sizes beyond what any screen shows are too large to matter: the grid takes the top left.
-constexpr int kLargestSide = 1000;
-
-int usable_side(int side) {
-    return side < kLargestSide ? side : kLargestSide;
-}
-
 // What a program run meanwhile may have left on: the alternate screen, the keypad's
 // application mode, mouse reports. The program's screen stays on the normal one.
 std::string modes_left_on() {
@@ -149,11 +135,8 @@ char suspend_character(const termios& mode) {
     return suspend == _POSIX_VDISABLE ? '\0' : static_cast<char>(suspend);
 }
 
-bool row_blank(const Screen& screen, int row) {
-    for (int column = 1; column <= kColumns; ++column) {
-        if (screen.cell_at(row, column).ch != U' ') return false;
-    }
-    return true;
+TerminalState::Clock::time_point now() {
+    return TerminalState::Clock::now();
 }
 
 }  // namespace
@@ -164,7 +147,12 @@ TerminfoTerminal::TerminfoTerminal(int input, int output)
       writer_(output_that_never_blocks(output)),
       wait_mark_(wait_mark()),
       original_mode_(mode_at_start(input)),
-      palette_{.bright_colours = terminfo::number("colors") >= 16, .pc_order = pc_order_colours()},
+      state_(
+          [suspend = suspend_character(original_mode_)] {
+              return KeyDecoder(terminfo::key_strings(), locale_character_length, suspend);
+          },
+          TerminalPalette{.bright_colours = terminfo::number("colors") >= 16,
+                          .pc_order = pc_order_colours()}),
       painter_(terminal_codes()) {
     enter_key_mode();
     read_size();
@@ -180,14 +168,12 @@ TerminfoTerminal::~TerminfoTerminal() {
 }
 
 void TerminfoTerminal::leave_terminal() {
-    const bool tall = rows_ > kRows;
-    if (have_snapshot_ && fits(shown_.screen, shown_.cursor_row)) {
-        emit(painter_.paint(console_frame(shown_, kDefaultColour)));
-    }
+    const bool tall = state_.rows() > kRows;
+    if (const std::optional<PaintFrame> frame = state_.last_frame()) emit(painter_.paint(*frame));
     emit(painter_.release());
     // The last screen stays; the shell's prompt goes on the line below it.
     emit(terminfo::capability("sgr0") + terminfo::capability("cnorm") +
-         cursor_to(tall ? kRows : rows_ - 1, 0) + (tall ? "" : "\r\n"));
+         cursor_to(tall ? kRows : state_.rows() - 1, 0) + (tall ? "" : "\r\n"));
     // Keys typed ahead go with the program, so none reaches the shell; output that cannot
     // drain (its reader frozen) is not waited for at the end.
     if (ending_) {
@@ -227,7 +213,8 @@ void TerminfoTerminal::enter_key_mode() {
 }
 
 void TerminfoTerminal::set_restore_on_crash() {
-    const int last_row = (rows_ > kRows ? kRows + 1 : rows_) - 1;
+    const int rows = state_.rows();
+    const int last_row = (rows > kRows ? kRows + 1 : rows) - 1;
     set_emergency_restore(input_, output_,
                           terminfo::capability("sgr0") + terminfo::capability("cnorm") +
                               cursor_to(last_row, 0) + "\r\n",
@@ -237,118 +224,53 @@ void TerminfoTerminal::set_restore_on_crash() {
 void TerminfoTerminal::read_size() {
     winsize size{};
     if (ioctl(output_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        rows_ = usable_side(size.ws_row);
-        columns_ = usable_side(size.ws_col);
+        state_.resize(size.ws_row, size.ws_col);
         return;
     }
     const int lines = terminfo::number("lines");
     const int columns = terminfo::number("cols");
-    if (lines > 0) rows_ = usable_side(lines);
-    if (columns > 0) columns_ = usable_side(columns);
+    state_.resize(lines > 0 ? lines : state_.rows(), columns > 0 ? columns : state_.columns());
 }
 
 void TerminfoTerminal::present(const ConsoleView& view) {
-    pending_.emplace(view);
-    if (!input_held() && typed_ahead_.empty()) draw_pending();
-}
-
-void TerminfoTerminal::take_view(const ConsoleView& view) {
-    shown_.screen = view.screen;
-    shown_.cursor_row = view.cursor_row;
-    shown_.cursor_column = view.cursor_column;
-    shown_.cursor_visible = view.cursor_visible;
-    shown_.border = view.border;
-    have_snapshot_ = true;
+    if (state_.present(view)) draw_pending();
 }
 
 void TerminfoTerminal::draw_pending() {
-    if (!pending_) return;
-    take_view(*pending_);
-    pending_.reset();
-    draw();
-}
-
-// The grid's rows 1 to 24 are all the program's screens show; row 25 is needed only once
-// something stands in it, and the cursor never goes where it cannot be seen.
-bool TerminfoTerminal::fits(const Screen& screen, int cursor_row) const {
-    if (columns_ < kColumns || rows_ < kScrollRows) return false;
-    return rows_ > kScrollRows || (row_blank(screen, kRows) && cursor_row <= kScrollRows);
-}
-
-bool TerminfoTerminal::pending_fits() const {
-    if (pending_) return fits(pending_->screen, pending_->cursor_row);
-    return fits(shown_.screen, shown_.cursor_row);
-}
-
-void TerminfoTerminal::draw() {
-    const bool whole = fits(shown_.screen, shown_.cursor_row);
-    emit(painter_.paint(whole ? console_frame(shown_, shown_.border) : too_small_frame(shown_)));
-}
-
-// `border` kDefaultColour gives the area around the grid the terminal's own colours, as left
-// behind at the end.
-PaintFrame TerminfoTerminal::console_frame(const Shown& shown, int border) const {
-    PaintFrame frame(rows_, columns_);
-    const auto border_colour = static_cast<std::int8_t>(
-        border == kDefaultColour ? kDefaultColour : terminal_colour(border, palette_));
-    for (PaintCell& cell : frame.cells) cell = PaintCell{U' ', border_colour, border_colour};
-    const int grid_rows = rows_ < kRows ? rows_ : kRows;
-    for (int row = 1; row <= grid_rows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-            frame.at(row - 1, column - 1) = paint_cell(shown.screen.cell_at(row, column), palette_);
-        }
+    if (const std::optional<PaintFrame> frame = state_.take_pending()) {
+        emit(painter_.paint(*frame));
     }
-    frame.cursor_row = shown.cursor_row - 1;
-    frame.cursor_column = shown.cursor_column - 1;
-    frame.cursor_visible = shown.cursor_visible;
-    return frame;
 }
 
-// Light grey on black, as the program's start screen: the terminal's own colours are unknown.
-PaintFrame TerminfoTerminal::too_small_frame(const Shown& shown) const {
-    PaintFrame frame(rows_, columns_);
-    const PaintCell blank = paint_cell(Cell{}, palette_);
-    for (PaintCell& cell : frame.cells) cell = blank;
-    std::array<std::wstring_view, 2> notice = kTooSmall;
-    if (!row_blank(shown.screen, kRows)) notice[1] = kTooSmallForRow25;
-    for (std::size_t line = 0; line < notice.size(); ++line) {
-        const int row = rows_ / 2 - 1 + static_cast<int>(line);
-        if (row < 0 || row >= rows_) continue;
-        const std::wstring_view text = notice[line];
-        const int width = static_cast<int>(text.size());
-        const int column = columns_ > width ? (columns_ - width) / 2 : 0;
-        for (int i = 0; i < width && column + i < columns_; ++i) {
-            frame.at(row, column + i).ch = static_cast<char32_t>(text[static_cast<std::size_t>(i)]);
-        }
+void TerminfoTerminal::draw_shown() {
+    if (const std::optional<PaintFrame> frame = state_.shown_frame()) {
+        emit(painter_.paint(*frame));
     }
-    frame.cursor_visible = false;
-    return frame;
 }
 
 void TerminfoTerminal::handle_resize() {
     read_size();
     set_restore_on_crash();
     painter_.forget();
-    if (have_snapshot_) draw();
+    draw_shown();
 }
 
 std::optional<Key> TerminfoTerminal::act_on_signals() {
     while (const int signal = signals_.take()) {
-        switch (signal) {
-            case SIGWINCH:
+        const SignalAction action = action_for(signal);
+        switch (action.meaning) {
+            case SignalMeaning::resized:
                 handle_resize();
                 break;
-            case SIGTSTP:
-                stop(false);  // sent to this program alone (kill -TSTP)
+            case SignalMeaning::stop:
+                stop(false);
                 break;
-            case SIGCONT:
+            case SignalMeaning::continued:
                 continue_after_stop();
                 break;
-            case SIGINT:
-                return Key::of(KeyKind::Break);
-            default:
-                ending_ = true;
-                return Key::terminate(signal);
+            case SignalMeaning::key:
+                if (action.key.kind == KeyKind::Terminate) ending_ = true;
+                return action.key;
         }
     }
     return std::nullopt;
@@ -390,61 +312,38 @@ bool TerminfoTerminal::in_foreground() const {
     return foreground < 0 || foreground == getpgrp();
 }
 
-std::chrono::milliseconds TerminfoTerminal::idle() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 last_input_);
-}
-
 bool TerminfoTerminal::read_input() {
-    std::string bytes;
     if (suspended_) return false;  // in the background, a read would stop the program
+    std::string bytes;
     const ReadResult result = read_available(input_, bytes, kReadLimit);
     if (result == ReadResult::gone) gone_ = true;
-    if (!bytes.empty()) {
-        decoder().feed(bytes);
-        last_input_ = std::chrono::steady_clock::now();
-    }
+    state_.feed(bytes, now());
     return result == ReadResult::got_bytes;
 }
 
-KeyDecoder& TerminfoTerminal::decoder() {
-    if (!decoder_) {
-        decoder_.emplace(terminfo::key_strings(), locale_character_length,
-                         suspend_character(original_mode_));
+// The next key decoded from what has come, once the suspend characters before it are acted on.
+std::optional<Key> TerminfoTerminal::decoded_key() {
+    while (const std::optional<DecodedKey> decoded = state_.decode(now())) {
+        if (!decoded->suspend) return decoded->key;
+        stop(true);
+        if (suspended_) return std::nullopt;  // ended in the background
     }
-    return *decoder_;
+    return std::nullopt;
 }
 
-// Bytes of an unfinished key wait for the rest.
-bool TerminfoTerminal::input_held() const {
-    return decoder_ && decoder_->holding();
-}
-
-// Keys typed while the notice hides the screen would act unseen: they are dropped.
 std::optional<Key> TerminfoTerminal::next_typed_key() {
-    while (!typed_ahead_.empty()) {
-        const Key key = typed_ahead_.front();
-        typed_ahead_.pop_front();
-        if (pending_fits()) return key;
+    while (const std::optional<Key> key = state_.take_typed_ahead()) {
+        if (state_.key_counts()) return key;
     }
-    while (const std::optional<DecodedKey> decoded = decoder().next(idle())) {
-        if (decoded->suspend) {
-            stop(true);
-            if (suspended_) return std::nullopt;  // ended in the background
-            continue;
-        }
-        if (pending_fits()) return decoded->key;
+    while (const std::optional<Key> key = decoded_key()) {
+        if (state_.key_counts()) return key;
     }
     return std::nullopt;
 }
 
 Key TerminfoTerminal::read_key() {
     for (;;) {
-        if (interruption_) {
-            const Key key = *interruption_;
-            interruption_.reset();
-            return key;
-        }
+        if (const std::optional<Key> key = state_.take_interruption()) return *key;
         if (const std::optional<Key> key = act_on_signals()) return *key;
         if (const std::optional<Key> key = next_typed_key()) return *key;
         if (read_input()) continue;
@@ -453,11 +352,7 @@ Key TerminfoTerminal::read_key() {
         // All typed keys are taken: now the screen they made is drawn, once.
         draw_pending();
         if (signals_.ending()) continue;
-        int timeout_ms = -1;
-        if (input_held()) {
-            const auto left = kEscapeTimeout - idle();
-            timeout_ms = left.count() > 0 ? static_cast<int>(left.count()) + 1 : 0;
-        }
+        const int timeout_ms = state_.wait_limit_ms(now());
         mark_wait(timeout_ms < 0, "w");
         signals_.wait(suspended_ ? -1 : input_, POLLIN, timeout_ms);
         mark_wait(timeout_ms < 0, ".");
@@ -469,40 +364,30 @@ void TerminfoTerminal::mark_wait(bool for_a_key, const char* mark) const {
 }
 
 bool TerminfoTerminal::interruption_waiting() {
-    if (interruption_) return true;
+    if (state_.interrupted()) return true;
     signals_.wait(-1, 0, 0);  // lets signals that came meanwhile be noted
     if (const std::optional<Key> key = act_on_signals()) {
-        interruption_ = key;
+        state_.interrupt(*key);
         return true;
     }
     read_input();
     if (gone_) {
-        interruption_ = Key::terminate(SIGHUP);
+        state_.interrupt(Key::terminate(SIGHUP));
         return true;
     }
-    while (const std::optional<DecodedKey> decoded = decoder().next(idle())) {
-        if (decoded->suspend) {
-            stop(true);
-        } else if (decoded->key.kind == KeyKind::Break) {
-            interruption_ = decoded->key;
-            return true;
-        } else {
-            typed_ahead_.push_back(decoded->key);
-        }
+    while (const std::optional<Key> key = decoded_key()) {
+        if (state_.seen_while_looking(*key)) return true;
     }
     return false;
 }
 
 std::optional<Key> TerminfoTerminal::take_interruption() {
     interruption_waiting();
-    std::optional<Key> key = interruption_;
-    interruption_.reset();
-    return key;
+    return state_.take_interruption();
 }
 
 void TerminfoTerminal::discard_pending_keys() {
-    if (decoder_) decoder_->clear();
-    typed_ahead_.clear();
+    state_.drop_keys();
     std::string bytes;
     while (!suspended_ && read_available(input_, bytes, kReadLimit) == ReadResult::got_bytes) {
         bytes.clear();
@@ -513,8 +398,7 @@ void TerminfoTerminal::suspend() {
     draw_pending();
     emit(painter_.release());
     painter_.forget();
-    emit(terminfo::capability("cnorm") +
-         cursor_to(shown_.cursor_row - 1, shown_.cursor_column - 1));
+    emit(terminfo::capability("cnorm") + cursor_to(state_.cursor_row(), state_.cursor_column()));
     disarm_emergency_restore();
     tcsetattr(input_, TCSADRAIN, &original_mode_);
     suspended_ = true;
@@ -524,10 +408,7 @@ void TerminfoTerminal::resume() {
     suspended_ = false;
     emit(modes_left_on());
     enter_key_mode();
-    read_size();
-    set_restore_on_crash();
-    painter_.forget();
-    if (have_snapshot_) draw();
+    handle_resize();
 }
 
 }  // namespace veldoran

@@ -5,17 +5,13 @@
 
 #include <termios.h>
 
-#include <chrono>
-#include <deque>
 #include <optional>
 #include <string_view>
 
-#include "console/console.hpp"
 #include "console/ports.hpp"
-#include "platform/terminal/colour_mapping.hpp"
-#include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/screen_painter.hpp"
 #include "platform/terminal/signals.hpp"
+#include "platform/terminal/terminal_state.hpp"
 
 namespace veldoran {
 
@@ -41,21 +37,8 @@ class TerminfoTerminal : public Terminal {
     bool interruption_waiting();
 
   private:
-    struct Shown {
-        Screen screen;
-        int cursor_row = 1;
-        int cursor_column = 1;
-        bool cursor_visible = true;
-        int border = 0;
-    };
-
-    void take_view(const ConsoleView& view);
     void draw_pending();
-    void draw();
-    PaintFrame console_frame(const Shown& shown, int border) const;
-    PaintFrame too_small_frame(const Shown& shown) const;
-    bool fits(const Screen& screen, int cursor_row) const;
-    bool pending_fits() const;
+    void draw_shown();
     void read_size();
     void handle_resize();
     void enter_key_mode();
@@ -66,12 +49,10 @@ class TerminfoTerminal : public Terminal {
     void come_back();
     bool in_foreground() const;
     std::optional<Key> act_on_signals();
+    std::optional<Key> decoded_key();
     std::optional<Key> next_typed_key();
     bool read_input();  // false: the terminal is gone
     void mark_wait(bool for_a_key, const char* mark) const;
-    KeyDecoder& decoder();
-    bool input_held() const;
-    std::chrono::milliseconds idle() const;
     void set_restore_on_crash();
 
     int input_;
@@ -80,19 +61,10 @@ class TerminfoTerminal : public Terminal {
     int wait_mark_;  // a file for tests, or -1
     termios original_mode_{};
     SignalWatch signals_;
-    std::optional<KeyDecoder> decoder_;  // built at the first input: the first screen goes first
-    std::chrono::steady_clock::time_point last_input_;
-    Shown shown_;
-    bool have_snapshot_ = false;
-    std::optional<ConsoleView> pending_;  // presented while keys waited; not yet drawn
-    std::optional<Key> interruption_;
-    std::deque<Key> typed_ahead_;  // decoded while looking for an interruption
+    TerminalState state_;
     bool gone_ = false;
     bool ending_ = false;     // an end has come: output that cannot drain is not waited for
     bool suspended_ = false;  // another program or the shell has the terminal
-    int rows_ = kRows;
-    int columns_ = kColumns;
-    TerminalPalette palette_;
     ScreenPainter painter_;
 };
 
