@@ -9,23 +9,26 @@ answer 1
 wait_for "5- Выход в MS DOS"
 
 echo "--- Alt+digit, mouse reports, a title string"
+mark_settled
 tmx send-keys -t e2e -l 12
 tmx send-keys -t e2e M-1
 tmx send-keys -t e2e -H 1b 5b 3c 30 3b 31 30 3b 35 4d    # SGR mouse: Esc [ < 0 ; 10 ; 5 M
 tmx send-keys -t e2e -H 1b 5b 4d 20 21 21                # X10 mouse: Esc [ M blank ! !
 tmx send-keys -t e2e -H 1b 5d 30 3b 74 69 74 6c 65 07    # title: Esc ] 0 ; title BEL
-sleep 0.3
+settled_after_mark
 grep -qE 'ENTER\? 12[ ═╝]*$' <<<"$(screen)" || fail "an ignored sequence changed the answer"
 
 echo "--- bytes that are no character"
+mark_settled
 tmx send-keys -t e2e -H ff
 tmx send-keys -t e2e -l 3
 tmx send-keys -t e2e -H c3
 tmx send-keys -t e2e -l 4
-sleep 0.3
+settled_after_mark
 grep -qE 'ENTER\? 1234[ ═╝]*$' <<<"$(screen)" || fail "an invalid byte swallowed the key after it"
+mark_settled
 tmx send-keys -t e2e Escape
-sleep 0.1  # an Esc followed at once by a digit would be Alt+digit
+settled_after_mark  # an Esc followed at once by a digit would be Alt+digit
 tmx send-keys -t e2e -l 9
 tmx send-keys -t e2e -H ff 0d    # 9, an invalid byte, Enter: an unlisted choice ends the program
 status=$(wait_for_exit)

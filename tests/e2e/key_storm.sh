@@ -41,17 +41,15 @@ burst() {
 # A burst, then Esc, which must leave the answer field empty, then the answer and Enter.
 # With "keypad" as its second argument the answer is typed on the numeric keypad.
 answer_after_burst() {
+    mark_settled
     burst
-    sleep 0.1
+    settled_after_mark
+    mark_settled
     tmx send-keys -t e2e Escape
     # The answer must not follow the Esc at once, or the two read as Alt+digit, which is ignored;
     # the field may already have been empty, so its look does not say the Esc has been read.
-    sleep 0.3
-    local deadline=$((SECONDS + 5))
-    until grep -qE 'ENTER\? *[═╝]*$' <<<"$(screen)"; do
-        ((SECONDS <= deadline)) || fail "Esc did not empty the answer field after a burst"
-        sleep 0.05
-    done
+    settled_after_mark
+    grep -qE 'ENTER\? *[═╝]*$' <<<"$(screen)" || fail "Esc did not empty the answer field after a burst"
     if [ "${2-}" = keypad ]; then
         tmx send-keys -t e2e "KP$1" KPEnter
     else
@@ -64,15 +62,17 @@ wait_for "введи ENTER?"
 
 # Keys of other terminal types and modes, unknown to terminfo, type nothing; the Left arrow of
 # the normal cursor mode erases like the Left arrow.
+mark_settled
 tmx send-keys -t e2e -l 12
 for sequence in "1b 5b 41" "1b 5b 48" "1b 5b 46" "1b 5b 31 31 7e" "1b 5b 31 3b 35 43" "1b 4f 50"; do
     # shellcheck disable=SC2086
     tmx send-keys -t e2e -H $sequence
 done
-sleep 0.3
+settled_after_mark
 grep -qE 'ENTER\? 12 *$' <<<"$(screen)" || fail "an unknown key sequence typed into the line"
+mark_settled
 tmx send-keys -t e2e -H 1b 5b 44
-sleep 0.3
+settled_after_mark
 grep -qE 'ENTER\? 1 *$' <<<"$(screen)" || fail "the normal-mode Left arrow did not erase"
 tmx send-keys -t e2e BSpace
 

@@ -61,6 +61,14 @@ keys_unread() {
         "$(tmx display -p -t e2e '#{pane_tty}')"
 }
 
+# mark_settled: once the program waits for a key, notes the point (see settled_since) in MARK.
+# settled_after_mark: until it has done all it had to for what was sent after that point.
+mark_settled() {
+    settled_since
+    MARK=$(waits)
+}
+settled_after_mark() { settled_since "$MARK"; }
+
 # settled_since [COUNT]: until the program has read every key typed and waits for a key, after
 # more than COUNT waits (see waits) have started. Taken while the program waits, COUNT marks a
 # point: what it does for the keys and signals sent after it is then done.

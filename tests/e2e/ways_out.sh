@@ -9,7 +9,7 @@ to_menu() {
 }
 
 # snapshot: the screen as it stands, to compare with the screen left behind at the end.
-snapshot() { sleep 0.2 && screen >"$WORK/snapshot"; }
+snapshot() { settled_since && screen >"$WORK/snapshot"; }
 
 # The choice is typed, the screen taken, then Enter.
 menu_choice() {
@@ -55,16 +55,18 @@ interpreter_killed() {
 # The break is only marked while a line is typed: the program goes on to the next screen write.
 break_key() {
     wait_for "введи ENTER?"
+    mark_settled
     tmx send-keys -t e2e C-c
-    sleep 0.3
+    settled_after_mark
     [ ! -e "$WORK/status" ] || fail "the break ended the program before the next screen write"
     answer 1
 }
 
 interrupt_signal() {
     wait_for "введи ENTER?"
+    mark_settled
     kill -INT "$(program_pid)"
-    sleep 0.3
+    settled_after_mark
     [ ! -e "$WORK/status" ] || fail "SIGINT ended the program before the next screen write"
     answer 1
 }

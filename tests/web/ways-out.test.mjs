@@ -31,6 +31,12 @@ const restartShown = (page) =>
     return !button.hidden && button.getClientRects().length > 0 ? button.textContent : null;
   });
 
+const endedNoteShown = (page) =>
+  page.evaluate(() => {
+    const note = document.getElementById('ended-note');
+    return !note.hidden && note.getClientRects().length > 0 ? note.textContent : null;
+  });
+
 // The program has ended (after the queued tones) and the page offers the restart.
 async function waitForEnd(page) {
   await page.waitForFunction(() => !window.veldoran.state.running, { timeout: 10000 });
@@ -75,6 +81,7 @@ describe('the ways out', () => {
       const { running, runs, status, failure } = await programState(page);
       assert.deepEqual({ running, runs, status, failure }, { running: false, runs: 1, status: 0, failure: '' });
       assert.equal(await restartShown(page), 'Начать заново');
+      assert.equal(await endedNoteShown(page), 'Программа завершена');
       await page.close();
     });
   }
@@ -86,6 +93,7 @@ describe('the ways out', () => {
     await page.click('#restart');
     await waitUntilSettled(page);
     assert.equal(await restartShown(page), null);
+    assert.equal(await endedNoteShown(page), null);
     const start = await readPage(page);
     assert.ok(rowText(start, 2).includes('VELDORAN'));
     assert.equal(start.ended, false);
