@@ -78,7 +78,7 @@ async function launchFirefox() {
   });
 }
 
-// Chromium and Firefox: a puppeteer browser whose new pages take their size and scale at once.
+// Firefox: a puppeteer browser whose new pages take their size and scale at once.
 function withViewports(browser) {
   return {
     async newPage({ width = 800, height = 600, deviceScaleFactor = 1 } = {}) {
@@ -90,11 +90,29 @@ function withViewports(browser) {
   };
 }
 
+// Chromium: one browser started at each device scale factor, as a monitor or a phone has it,
+// whose pages keep it (an emulated factor lays pages out at whole CSS pixels instead).
+function chromiumAtEachScale() {
+  const browsers = new Map();
+  return {
+    async newPage({ width = 800, height = 600, deviceScaleFactor = 1 } = {}) {
+      if (!browsers.has(deviceScaleFactor)) browsers.set(deviceScaleFactor, launchBrowser({ scale: deviceScaleFactor }));
+      const page = await (await browsers.get(deviceScaleFactor)).newPage();
+      // 0: the browser's own factor.
+      await page.setViewport({ width, height, deviceScaleFactor: 0 });
+      return page;
+    },
+    async close() {
+      await Promise.all([...browsers.values()].map(async (browser) => (await browser).close()));
+    },
+  };
+}
+
 // `engine.takesScale(factor)` says whether it can show the page at that device scale factor.
 export async function launchEngine(name = engineUnderTest()) {
   switch (name) {
     case 'chromium':
-      return { name, takesScale: () => true, ...withViewports(await launchBrowser()) };
+      return { name, takesScale: () => true, ...chromiumAtEachScale() };
     case 'firefox':
       return { name, takesScale: () => true, ...withViewports(await launchFirefox()) };
     case 'webkit':

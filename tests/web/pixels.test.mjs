@@ -5,8 +5,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
-import { engineUnderTest, launchEngine, openProgramIn } from './engines.mjs';
+import { launchEngine, openProgramIn } from './engines.mjs';
 import { readPage, typeKeys } from './page-screen.mjs';
 import { decodePng } from './support/png.mjs';
 
@@ -135,37 +134,10 @@ function faults(image, grid, shown) {
   return found;
 }
 
-// The browser that takes the screenshots: `open(view)` gives a fresh start of the program at
-// the view's size and device scale factor, `takesScale(factor)` whether it can show that one.
-async function screenshotter(name) {
-  if (name !== 'chromium') {
-    const engine = await launchEngine(name);
-    return { name, takesScale: engine.takesScale, open: (view) => openProgramIn(engine, view), close: () => engine.close() };
-  }
-  // Chromium at the scale itself, one browser for each.
-  const browsers = new Map();
-  return {
-    name,
-    takesScale: () => true,
-    async open({ width, height, deviceScaleFactor }) {
-      if (!browsers.has(deviceScaleFactor)) browsers.set(deviceScaleFactor, launchBrowser({ scale: deviceScaleFactor }));
-      const page = await (await browsers.get(deviceScaleFactor)).newPage();
-      // 0: the browser's own factor.
-      await page.setViewport({ width, height, deviceScaleFactor: 0 });
-      await page.goto(pageUrl());
-      await waitUntilSettled(page);
-      return page;
-    },
-    close: async () => {
-      for (const browser of browsers.values()) await (await browser).close();
-    },
-  };
-}
-
 describe('the grid in whole device pixels', () => {
   let engine;
   before(async () => {
-    engine = await screenshotter(engineUnderTest());
+    engine = await launchEngine();
   });
   after(async () => {
     await engine?.close();
@@ -178,7 +150,7 @@ describe('the grid in whole device pixels', () => {
         t.skip(`${engine.name} takes no device scale factor ${view.deviceScaleFactor}`);
         return;
       }
-      const page = await engine.open(view);
+      const page = await openProgramIn(engine, view);
       for (const screen of SCREENS) {
         await typeKeys(page, screen.keys);
         const shown = await readPage(page);

@@ -13,6 +13,9 @@ const MINIBROWSER_DIRS = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-g
 // The virtual screen is larger than any window the tests open at three device pixels a CSS pixel.
 const DISPLAY_SIZE = '4200x3000x24';
 const STARTUP_LIMIT_MS = 60000;
+// A driver that has not answered in this time (beyond a script's own time) never will: the test
+// fails saying so instead of hanging until it is killed.
+const ANSWER_LIMIT_MS = 90000;
 
 function findProgram(name, packageName) {
   for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
@@ -90,13 +93,23 @@ async function startDriver(display, scale, port) {
   driver.once('exit', (code) => (exited = code));
   const base = `http://127.0.0.1:${port}`;
 
+  let scriptLimit = 30000;
   const call = async (method, route, body) => {
-    const response = await fetch(base + route, {
-      method,
-      headers: { 'content-type': 'application/json; charset=utf-8' },
-      body: body === undefined ? undefined : JSON.stringify(body),
+    if (route.endsWith('/timeouts')) scriptLimit = body.script;
+    const limit = ANSWER_LIMIT_MS + (route.includes('/execute/') ? scriptLimit : 0);
+    const answer = async () => {
+      const response = await fetch(base + route, {
+        method,
+        headers: { 'content-type': 'application/json; charset=utf-8' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+        signal: AbortSignal.timeout(limit),
+      });
+      return { response, value: (await response.json()).value };
+    };
+    const { response, value } = await answer().catch((error) => {
+      if (error.name !== 'TimeoutError') throw error;
+      throw new WebDriverError(`WebKitWebDriver ${method} ${route}: no answer in ${limit} ms\n${errors.slice(-2000)}`);
     });
-    const { value } = await response.json();
     if (!response.ok) throw new WebDriverError(`WebKitWebDriver ${method} ${route}: ${value?.error}: ${value?.message}`);
     return value;
   };
@@ -115,6 +128,8 @@ async function startDriver(display, scale, port) {
       alwaysMatch: {
         browserName: 'MiniBrowser',
         'webkitgtk:browserOptions': { binary: miniBrowserPath(), args: ['--automation', '--full-screen'] },
+        // The page is one file from disk: a load that takes longer has gone wrong.
+        timeouts: { pageLoad: 60000, script: 30000 },
       },
     },
   });
@@ -156,14 +171,18 @@ Promise.resolve()
         (error) => done({ error: [String(error), error && error.stack].join(' ') }));`;
 
 // Polls `fn(...args)` on every frame until it gives something truthy (sent as source: the
-// page's content security policy allows no eval).
+// page's content security policy allows no eval). A page the engine draws no frames for is still
+// polled, less often.
 async function pollUntilTruthy(fn, timeout, args) {
   const deadline = performance.now() + timeout;
   for (;;) {
     const value = await fn(...args);
     if (value) return value;
     if (performance.now() > deadline) throw new Error(`waitForFunction: still false after ${timeout} ms: ${fn}`);
-    await new Promise((resolve) => requestAnimationFrame(resolve));
+    await new Promise((resolve) => {
+      requestAnimationFrame(resolve);
+      setTimeout(resolve, 100);
+    });
   }
 }
 
