@@ -28,16 +28,6 @@ rendered_case "no locale at all" -u LC_ALL -u LC_CTYPE -u LANG -u LANGUAGE
 rendered_case "C locale" -u LC_ALL LANG=C
 rendered_case "POSIX locale" LC_ALL=POSIX
 
-# sent CHARSET TEXT: until the pane has received TEXT in CHARSET.
-sent() {
-    local deadline=$((SECONDS + 10)) bytes
-    bytes=$(printf '%s' "$2" | iconv -f UTF-8 -t "$1")
-    until grep -qaF -- "$bytes" "$WORK/bytes" 2>/dev/null; do
-        ((SECONDS <= deadline)) || fail "\"$2\" was not sent in $1"
-        sleep 0.05
-    done
-}
-
 # The program's output bytes, as the pane receives them (tmux itself renders only UTF-8).
 recorded_case() {
     local name=$1 locale=$2 charset=$3
@@ -47,10 +37,10 @@ recorded_case() {
         echo "$name: skipped, the locale cannot be generated here (no locales package)"
         return
     fi
-    rm -f "$WORK/status" "$WORK/stty.after" "$WORK/go" "$WORK/bytes"
+    rm -f "$WORK/status" "$WORK/stty.after" "$WORK/go" "$WORK/bytes" "$WORK/waits"
     cat >"$WORK/pane.sh" <<SCRIPT
 until [ -e "$WORK/go" ]; do sleep 0.05; done
-env -u LC_ALL LOCPATH="$WORK/locales" LANG=$locale TERM=xterm-256color "$VELDORAN"
+env -u LC_ALL LOCPATH="$WORK/locales" LANG=$locale TERM=xterm-256color VELDORAN_WAIT_MARK="$WORK/waits" "$VELDORAN"
 echo \$? >"$WORK/status"
 stty -g >"$WORK/stty.after"
 exec sleep 600
@@ -58,14 +48,21 @@ SCRIPT
     tmx new-session -d -s e2e -x 80 -y 25 "bash $WORK/pane.sh"
     tmx pipe-pane -o -t e2e "cat >>'$WORK/bytes'"
     touch "$WORK/go"
-    sent "$charset" "введи ENTER?"
+    settled_since
+    mark_settled
     answer 1
-    sent "$charset" "Выбери нужную цифру и введи ENTER?"
+    settled_after_mark
     answer 6
     status=$(wait_for_exit)
     [ "$status" = 0 ] || fail "$name: exit status $status"
-    local text
-    for text in "$@"; do sent "$charset" "$text"; done
+    # What tmux copies out of the pane may come a little after the end.
+    local text deadline=$((SECONDS + 10))
+    for text in "$@"; do
+        until grep -qaF -- "$(printf '%s' "$text" | iconv -f UTF-8 -t "$charset")" "$WORK/bytes"; do
+            ((SECONDS <= deadline)) || fail "$name: \"$text\" was not sent in $charset"
+            sleep 0.05
+        done
+    done
     ! grep -qaF "ЖЕЛАЮ" "$WORK/bytes" || fail "$name: UTF-8 was sent"
     stop_session
 }
