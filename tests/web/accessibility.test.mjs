@@ -3,17 +3,13 @@
 // the program sees none of those keys.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-import { launchBrowser, openProgram, waitUntilSettled } from './browser.mjs';
-import { differences, readPage, typeKeys } from './page-screen.mjs';
-import { readScreenFiles } from './screen-file.mjs';
+import { launchBrowser, openProgram } from './browser.mjs';
+import { assertScreenIs, typeKeys } from './page-screen.mjs';
+import { readScreenFiles, SCREEN_FOLDER } from './screen-file.mjs';
 import { meaningfulRows } from '../../web/src/screen-mirror.js';
 
-const folder =
-  process.env.VELDORAN_SCREENS ?? path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'screens');
-const screens = await readScreenFiles(folder);
+const screens = await readScreenFiles(SCREEN_FOLDER);
 const expected = new Map(screens.map((screen) => [screen.name, screen]));
 const rowsOf = (screen) => meaningfulRows(screen.cells.map((cells) => cells.map((cell) => cell.ch).join('')));
 
@@ -62,12 +58,6 @@ async function tabTo(page, target) {
   assert.fail(`Tab never reached ${target}; it went through ${seen.join(', ')}`);
 }
 
-async function assertScreenIs(page, name) {
-  await waitUntilSettled(page);
-  const found = differences(await readPage(page), expected.get(name));
-  assert.deepEqual(found, [], `differs from ${name}.screen:\n${found.join('\n')}`);
-}
-
 const pressed = async (page, label) => (await switchNamed(page, label)).evaluate((button) => button.getAttribute('aria-pressed'));
 
 describe('the page for a screen reader and the keyboard alone', () => {
@@ -108,7 +98,7 @@ describe('the page for a screen reader and the keyboard alone', () => {
       last = screen;
       await typeKeys(page, screen.keys.slice(typed.length));
       typed = screen.keys;
-      await assertScreenIs(page, screen.name);
+      await assertScreenIs(page, screen);
       await assertSaid(page, rowsOf(screen), `after ${screen.name}`);
     }
     await page.close();
@@ -149,12 +139,12 @@ describe('the page for a screen reader and the keyboard alone', () => {
     await tabTo(page, 'Чтение с экрана');
     await page.keyboard.press('Enter');
     assert.equal(await pressed(page, 'Чтение с экрана'), 'true');
-    await assertScreenIs(page, 'consciousness_q1');
+    await assertScreenIs(page, expected.get('consciousness_q1'));
 
     // Back on the grid the keys are the program's again.
     await tabTo(page, 'grid');
     await typeKeys(page, '2\r2\r1\r');
-    await assertScreenIs(page, 'consciousness_verdict_stunning');
+    await assertScreenIs(page, expected.get('consciousness_verdict_stunning'));
     // The clipboard refuses, so the block shows for copying by hand; Esc closes it.
     await page.evaluate(() => {
       navigator.clipboard.writeText = () => Promise.reject(new DOMException('not allowed', 'NotAllowedError'));
@@ -164,7 +154,7 @@ describe('the page for a screen reader and the keyboard alone', () => {
     await page.waitForSelector('dialog.protocol[open]');
     await page.keyboard.press('Escape');
     await page.waitForSelector('dialog.protocol:not([open])');
-    await assertScreenIs(page, 'consciousness_verdict_stunning');
+    await assertScreenIs(page, expected.get('consciousness_verdict_stunning'));
 
     await tabTo(page, 'grid');
     await typeKeys(page, '\r6\r');
@@ -172,7 +162,7 @@ describe('the page for a screen reader and the keyboard alone', () => {
     await tabTo(page, 'Начать заново');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => window.veldoran.state.runs === 2 && window.veldoran.state.running);
-    await assertScreenIs(page, 'start');
+    await assertScreenIs(page, expected.get('start'));
     assert.equal(await focused(page), 'nothing', 'the restart button is gone; keys go to the new run');
     await page.close();
   });

@@ -2,23 +2,13 @@
 // while ENTER pressed twice on a physical keyboard still answers two.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
-import { differences, readPage, rowText, typeKeys } from './page-screen.mjs';
+import { assertScreenIs, readPage, rowText, typeKeys } from './page-screen.mjs';
 import { PHONE_LANDSCAPE, tapKeys } from './phone.mjs';
-import { readScreenFiles } from './screen-file.mjs';
+import { readExpectedScreens } from './screen-file.mjs';
 
-const folder =
-  process.env.VELDORAN_SCREENS ?? path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'screens');
-const expected = new Map((await readScreenFiles(folder)).map((screen) => [screen.name, screen]));
-
-async function assertScreenIs(page, name) {
-  await waitUntilSettled(page);
-  const found = differences(await readPage(page), expected.get(name));
-  assert.deepEqual(found, [], `differs from ${name}.screen:\n${found.join('\n')}`);
-}
+const expected = await readExpectedScreens();
 
 describe('ENTER twice', () => {
   let browser;
@@ -46,11 +36,11 @@ describe('ENTER twice', () => {
       enter.click();
       return enter.classList.contains('seen');
     });
-    await assertScreenIs(page, 'consciousness_q2');
+    await assertScreenIs(page, expected.get('consciousness_q2'));
     assert.ok(flashed, 'the second tap flashes');
     // The next tap after a digit counts.
     await tapKeys(page, '2\r');
-    await assertScreenIs(page, 'consciousness_q3');
+    await assertScreenIs(page, expected.get('consciousness_q3'));
     await page.close();
   });
 

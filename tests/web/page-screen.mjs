@@ -1,6 +1,8 @@
 // What the page shows, read through its test hook, compared with a screen file, and the keys
 // of a screen file typed as a user would.
 
+import assert from 'node:assert/strict';
+
 import { waitUntilSettled } from './browser.mjs';
 
 // `window.veldoran.screen()`: rows of [character, foreground, background, blink] in PC colours,
@@ -34,6 +36,13 @@ export function differences(shown, expected, limit = 12) {
   }
   if (found.length > limit) found.splice(limit, found.length - limit, `... ${found.length - limit} more`);
   return found;
+}
+
+// Waits until the page has settled and fails, naming each difference, unless it shows `screen`.
+export async function assertScreenIs(page, screen) {
+  await waitUntilSettled(page);
+  const found = differences(await readPage(page), screen);
+  assert.deepEqual(found, [], `differs from ${screen.name}.screen:\n${found.join('\n')}`);
 }
 
 export function rowText(shown, row) {

@@ -4,17 +4,12 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-
 import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
 import { differences, readPage, rowText } from './page-screen.mjs';
 import { PHONE_LANDSCAPE, PHONE_PORTRAIT, tapKeys } from './phone.mjs';
-import { readScreenFiles } from './screen-file.mjs';
+import { readScreenFiles, SCREEN_FOLDER } from './screen-file.mjs';
 import { heardTones, installAudioRecorder } from './support/audio-record.mjs';
 
-const screenFolder =
-  process.env.VELDORAN_SCREENS ?? path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'screens');
 // A consultation to its verdict: the files on its way, each reached by the keys before it.
 const VERDICT = 'consciousness_verdict_stunning';
 
@@ -61,9 +56,9 @@ describe('the page on a phone', () => {
   });
 
   it('answers a consultation to its verdict through the keypad alone, as the expected screens show', async () => {
-    const screens = await readScreenFiles(screenFolder);
+    const screens = await readScreenFiles(SCREEN_FOLDER);
     const verdict = screens.find((screen) => screen.name === VERDICT);
-    assert.ok(verdict, `${VERDICT}.screen in ${screenFolder}`);
+    assert.ok(verdict, `${VERDICT}.screen in ${SCREEN_FOLDER}`);
     const onTheWay = screens
       .filter((screen) => verdict.keys.startsWith(screen.keys))
       .sort((a, b) => a.keys.length - b.keys.length);

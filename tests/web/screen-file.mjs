@@ -4,6 +4,7 @@
 
 import { readFile, readdir } from 'node:fs/promises';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 export const ROWS = 25;
 export const COLUMNS = 80;
@@ -67,4 +68,13 @@ export async function readScreenFiles(folder) {
   return Promise.all(
     names.map(async (name) => parseScreenFile(await readFile(path.join(folder, name), 'utf8'), name)),
   );
+}
+
+// Where the expected screens are: VELDORAN_SCREENS, or tests/screens beside this folder.
+export const SCREEN_FOLDER =
+  process.env.VELDORAN_SCREENS ?? path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'screens');
+
+// Every expected screen, by name.
+export async function readExpectedScreens() {
+  return new Map((await readScreenFiles(SCREEN_FOLDER)).map((screen) => [screen.name, screen]));
 }

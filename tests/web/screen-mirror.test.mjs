@@ -5,19 +5,15 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { describe, test } from 'node:test';
 
 import { KEY_BACKSPACE, KEY_ENTER } from '../../web/src/keyboard.js';
 import { ENTER_REPEAT_MS, enterRepeatFilter } from '../../web/src/keypad.js';
 import { meaningfulRows, readScreen, typingBetween } from '../../web/src/screen-mirror.js';
-import { COLUMNS, ROWS, parseScreenFile } from './screen-file.mjs';
-
-const screenFolder =
-  process.env.VELDORAN_SCREENS ?? path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'screens');
+import { COLUMNS, parseScreenFile, ROWS, SCREEN_FOLDER } from './screen-file.mjs';
 
 async function screenFile(name) {
-  return parseScreenFile(await readFile(path.join(screenFolder, `${name}.screen`), 'utf8'), name);
+  return parseScreenFile(await readFile(path.join(SCREEN_FOLDER, `${name}.screen`), 'utf8'), name);
 }
 
 // The cells the program would hand over for `rows` (25 strings of 80 characters).

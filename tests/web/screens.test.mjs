@@ -4,19 +4,13 @@
 
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { launchEngine, openProgramIn } from './engines.mjs';
 import { differences, readPage, typeKeys } from './page-screen.mjs';
-import { readScreenFiles } from './screen-file.mjs';
-
-const folder =
-  process.env.VELDORAN_SCREENS ??
-  path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'screens');
+import { readScreenFiles, SCREEN_FOLDER } from './screen-file.mjs';
 
 // Sorted by their keys, a file whose keys extend the previous file's goes on in the same page.
-const screens = (await readScreenFiles(folder)).sort((a, b) => (a.keys < b.keys ? -1 : 1));
+const screens = (await readScreenFiles(SCREEN_FOLDER)).sort((a, b) => (a.keys < b.keys ? -1 : 1));
 
 let engine;
 let page = null;
@@ -39,7 +33,7 @@ async function reach(keys) {
   typed = keys;
 }
 
-if (screens.length === 0) test(`expected screens`, { skip: `no *.screen files in ${folder}` });
+if (screens.length === 0) test(`expected screens`, { skip: `no *.screen files in ${SCREEN_FOLDER}` });
 
 for (const screen of screens) {
   test(`${screen.name}: ${screen.description}`, async () => {

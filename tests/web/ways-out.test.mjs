@@ -8,13 +8,10 @@ import { fileURLToPath } from 'node:url';
 
 import { launchBrowser, openProgram, pageUrl, waitUntilSettled } from './browser.mjs';
 import { differences, readPage, rowText, typeKeys } from './page-screen.mjs';
-import { readScreenFiles } from './screen-file.mjs';
+import { readExpectedScreens } from './screen-file.mjs';
 import { serveFolder } from './support/static-server.mjs';
 
-const folder =
-  process.env.VELDORAN_SCREENS ??
-  path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'screens');
-const expected = new Map((await readScreenFiles(folder)).map((screen) => [screen.name, screen]));
+const expected = await readExpectedScreens();
 
 let browser;
 before(async () => {
