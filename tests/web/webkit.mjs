@@ -31,12 +31,16 @@ function miniBrowserPath() {
   return found;
 }
 
-// A child process that is ended with the tests, however they end.
+// A child process that is ended with the tests, however they end; `log()` is the end of what
+// it wrote on its standard error (a pipe), for the message of a test that fails.
 function child(command, args, options) {
   const process_ = spawn(command, args, options);
   const end = () => process_.kill();
   process.once('exit', end);
   process_.once('exit', () => process.off('exit', end));
+  let log = '';
+  process_.stderr.on('data', (data) => (log = (log + data).slice(-4000)));
+  process_.log = () => log.trim();
   return process_;
 }
 
@@ -45,15 +49,13 @@ async function startDisplay() {
   const xvfb = child(findProgram('Xvfb', 'xvfb'), ['-displayfd', '3', '-screen', '0', DISPLAY_SIZE, '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
-  let errors = '';
-  xvfb.stderr.on('data', (data) => (errors += data));
   const display = await new Promise((resolve, reject) => {
     let text = '';
     xvfb.stdio[3].on('data', (data) => {
       text += data;
       if (text.includes('\n')) resolve(`:${text.trim()}`);
     });
-    xvfb.once('exit', (code) => reject(new Error(`Xvfb stopped (${code}): ${errors.trim()}`)));
+    xvfb.once('exit', (code) => reject(new Error(`Xvfb stopped (${code}): ${xvfb.log()}`)));
     xvfb.once('error', reject);
   });
   return { display, stop: () => xvfb.kill() };
@@ -87,8 +89,6 @@ async function startDriver(display, scale, port) {
     env: { ...process.env, DISPLAY: display, GDK_SCALE: String(scale), GDK_DPI_SCALE: '1' },
     stdio: ['ignore', 'ignore', 'pipe'],
   });
-  let errors = '';
-  driver.stderr.on('data', (data) => (errors += data));
   let exited = null;
   driver.once('exit', (code) => (exited = code));
   const base = `http://127.0.0.1:${port}`;
@@ -108,14 +108,14 @@ async function startDriver(display, scale, port) {
     };
     const { response, value } = await answer().catch((error) => {
       if (error.name !== 'TimeoutError') throw error;
-      throw new WebDriverError(`WebKitWebDriver ${method} ${route}: no answer in ${limit} ms\n${errors.slice(-2000)}`);
+      throw new WebDriverError(`WebKitWebDriver ${method} ${route}: no answer in ${limit} ms\n${driver.log()}`);
     });
     if (!response.ok) throw new WebDriverError(`WebKitWebDriver ${method} ${route}: ${value?.error}: ${value?.message}`);
     return value;
   };
   // The driver answers once it listens; until then each try fails at once.
   for (const deadline = Date.now() + STARTUP_LIMIT_MS; ; ) {
-    if (exited !== null) throw new DriverStopped(`WebKitWebDriver stopped (${exited}): ${errors.trim()}`);
+    if (exited !== null) throw new DriverStopped(`WebKitWebDriver stopped (${exited}): ${driver.log()}`);
     try {
       if ((await call('GET', '/status')).ready) break;
     } catch (error) {
