@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     // The terminal is restored by now, so a message or a signal's default action is safe.
     if (!end.failure.empty()) report(std::string(kInternalFailure) + ": " + end.failure);
     end.status = command_line.finish(end.status);
+    if (end.signal == 0) end.signal = late_ending_signal();
     if (end.signal != 0) {
         std::signal(end.signal, SIG_DFL);
         std::raise(end.signal);

@@ -1,6 +1,6 @@
 // Writes the one-file page: the program's module (its WebAssembly beside it, same name) and the
-// page's modules bundled by esbuild, the WebAssembly as base64 in a data block of its own, the
-// CSS with the font as a data URL, all inside page.html.
+// page's modules bundled by esbuild, the CSS, and the WebAssembly and the font as base64 in data
+// blocks of their own, all inside page.html.
 //   node build.mjs --program veldoran_wasm.mjs --font veldoran-mono.woff2 --out veldoran.html
 
 import { readFile, writeFile } from 'node:fs/promises';
@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 import * as esbuild from 'esbuild';
 
 import { writeInstallableFiles } from './install/installable.mjs';
-import { PROGRAM_BLOCK_ID } from './src/program-block.js';
+import { FONT_BLOCK_ID, PROGRAM_BLOCK_ID } from './src/data-blocks.js';
 
 const webDir = path.dirname(fileURLToPath(import.meta.url));
 const { values: args } = parseArgs({
@@ -37,19 +37,9 @@ const script = await esbuild.build({
   platform: 'browser',
 });
 
-const fontUrl = path.relative(webDir, path.resolve(args.font)).split(path.sep).join('/');
 const style = await esbuild.build({
   ...common,
-  stdin: {
-    contents: [
-      '@import "./page.css";',
-      '@import "./layout.css";',
-      `@font-face { font-family: VeldoranMono; src: url("./${fontUrl}") format("woff2"); }`,
-    ].join('\n'),
-    resolveDir: webDir,
-    loader: 'css',
-  },
-  loader: { '.woff2': 'dataurl' },
+  stdin: { contents: ['@import "./page.css";', '@import "./layout.css";'].join('\n'), resolveDir: webDir, loader: 'css' },
 });
 
 const text = (result) => result.outputFiles.map((file) => file.text).join('');
@@ -62,14 +52,16 @@ if (/<\/script/i.test(js) || /<\/style/i.test(css)) {
   throw new Error('build.mjs: a closing tag inside the inlined script or style');
 }
 
-// Read by src/program-block.js.
+// Read by src/data-blocks.js.
+const dataBlock = (type, id, bytes) => `<script type="${type}" id="${id}">${bytes.toString('base64')}</script>\n`;
 const wasm = await readFile(path.resolve(args.program).replace(/\.m?js$/, '.wasm'));
-const programBlock = `<script type="application/wasm" id="${PROGRAM_BLOCK_ID}">${wasm.toString('base64')}</script>\n`;
+const blocks =
+  dataBlock('application/wasm', PROGRAM_BLOCK_ID, wasm) + dataBlock('font/woff2', FONT_BLOCK_ID, await readFile(args.font));
 
 const template = await readFile(path.join(webDir, 'page.html'), 'utf8');
 const scriptAt = template.indexOf('<script type="module">');
 if (scriptAt < 0) throw new Error('build.mjs: page.html has no module script');
-const page = (template.slice(0, scriptAt) + programBlock + template.slice(scriptAt))
+const page = (template.slice(0, scriptAt) + blocks + template.slice(scriptAt))
   .replace('/*PAGE-CSS*/', () => css)
   .replace('/*PAGE-SCRIPT*/', () => js);
 await writeFile(args.out, page);

@@ -56,3 +56,32 @@ SCRIPT
     cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "SIG$signal: terminal mode not restored"
     stop_session
 done
+
+echo "--- SIGTERM while the screen at the end waits to be written"
+start_program
+wait_for "введи ENTER?"
+answer 1
+wait_for "5- Выход в MS DOS"
+tmx send-keys -t e2e -l 6
+wait_for "ENTER? 6"
+settled_since
+output_flow 0
+answer ""
+pid=$(program_pid)
+deadline=$((SECONDS + 10))
+until [ "$(keys_unread)" = 0 ] && [ "$(awk '{print $3}' "/proc/$pid/stat")" = S ]; do
+    ((SECONDS <= deadline)) || fail "the program did not take its last keys"
+    sleep 0.05
+done
+kill -TERM "$pid"
+deadline=$((SECONDS + 10))
+until [ -s "$WORK/status" ]; do
+    if ((SECONDS > deadline)); then
+        output_flow 1
+        fail "SIGTERM did not end the program while its last screen waited"
+    fi
+    sleep 0.05
+done
+output_flow 1
+status=$(wait_for_exit)
+[ "$status" = 143 ] || fail "exit status $status, expected 143: the termination was lost"

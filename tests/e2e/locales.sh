@@ -37,10 +37,10 @@ recorded_case() {
         echo "$name: skipped, the locale cannot be generated here (no locales package)"
         return
     fi
-    rm -f "$WORK/status" "$WORK/stty.after" "$WORK/go" "$WORK/bytes"
+    rm -f "$WORK/status" "$WORK/stty.after" "$WORK/go" "$WORK/bytes" "$WORK/waits"
     cat >"$WORK/pane.sh" <<SCRIPT
 until [ -e "$WORK/go" ]; do sleep 0.05; done
-env -u LC_ALL LOCPATH="$WORK/locales" LANG=$locale TERM=xterm-256color "$VELDORAN"
+env -u LC_ALL LOCPATH="$WORK/locales" LANG=$locale TERM=xterm-256color VELDORAN_WAIT_MARK="$WORK/waits" "$VELDORAN"
 echo \$? >"$WORK/status"
 stty -g >"$WORK/stty.after"
 exec sleep 600
@@ -48,17 +48,20 @@ SCRIPT
     tmx new-session -d -s e2e -x 80 -y 25 "bash $WORK/pane.sh"
     tmx pipe-pane -o -t e2e "cat >>'$WORK/bytes'"
     touch "$WORK/go"
-    sleep 1
+    settled_since
+    mark_settled
     answer 1
-    sleep 1
+    settled_after_mark
     answer 6
     status=$(wait_for_exit)
     [ "$status" = 0 ] || fail "$name: exit status $status"
-    sleep 0.3
-    local text
+    # What tmux copies out of the pane may come a little after the end.
+    local text deadline=$((SECONDS + 10))
     for text in "$@"; do
-        grep -qaF -- "$(printf '%s' "$text" | iconv -f UTF-8 -t "$charset")" "$WORK/bytes" ||
-            fail "$name: \"$text\" was not sent in $charset"
+        until grep -qaF -- "$(printf '%s' "$text" | iconv -f UTF-8 -t "$charset")" "$WORK/bytes"; do
+            ((SECONDS <= deadline)) || fail "$name: \"$text\" was not sent in $charset"
+            sleep 0.05
+        done
     done
     ! grep -qaF "ЖЕЛАЮ" "$WORK/bytes" || fail "$name: UTF-8 was sent"
     stop_session

@@ -21,7 +21,7 @@ type_and_enter() {
         ((SECONDS <= deadline)) || fail "nothing changed after \"$1\" and Enter"
         sleep 0.05
     done
-    sleep 0.1
+    settled_since
 }
 
 # From the menu: the consultation, its introduction if it has one, option 1 to every
@@ -36,8 +36,9 @@ consultation() {
             return
         fi
         if shows "нажми ENTER?"; then
+            mark_settled
             answer ""
-            sleep 0.3
+            settled_after_mark
         else
             type_and_enter 1
         fi

@@ -11,7 +11,7 @@ import { KeyQueue } from './key-queue.js';
 import { focusLeftToProgram, listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
 import { PC_COLOURS } from './palette.js';
-import { compileProgram } from './program-block.js';
+import { compileProgram, loadFont } from './data-blocks.js';
 import { startProgram } from './program.js';
 import { ScreenMirror } from './screen-mirror.js';
 import { ScreenModel } from './screen-model.js';
@@ -46,7 +46,7 @@ function openPage() {
   const grid = new GridCanvas(canvas, model, {
     fontFamily: FONT_FAMILY,
     // Loaded while the page arranges itself and the program starts.
-    fontLoaded: document.fonts.load(`20px ${FONT_FAMILY}`, 'ЁW'),
+    fontLoaded: loadFont(document, FONT_FAMILY),
     steadyQuery: window.matchMedia('(prefers-reduced-motion: reduce)'),
   });
   const mirror = new ScreenMirror(document, document.getElementById('screen-text'), document.getElementById('screen-news'));

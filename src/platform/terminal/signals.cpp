@@ -107,6 +107,25 @@ bool noted(int signal) {
     return g_noted[static_cast<std::size_t>(signal)] != 0;
 }
 
+int g_late_end = 0;
+
+// Ends of the session that came after the main loop's last look are taken, so that none ends
+// the program before its last writes (the blocks for standard output); the first is kept.
+void keep_late_end(const sigset_t& pending) {
+    for (const int signal : watch_order()) {
+        if (!ends_program(signal)) continue;
+        const bool waiting = sigismember(&pending, signal) == 1;
+        if (waiting) {
+            sigset_t just_this;
+            sigemptyset(&just_this);
+            sigaddset(&just_this, signal);
+            const timespec now{0, 0};
+            sigtimedwait(&just_this, nullptr, &now);
+        }
+        if ((waiting || noted(signal)) && g_late_end == 0) g_late_end = signal;
+    }
+}
+
 }  // namespace
 
 sigset_t watched_signals() {
@@ -118,6 +137,7 @@ sigset_t watched_signals() {
 
 SignalWatch::SignalWatch() {
     for (auto& one : g_noted) one = 0;
+    g_late_end = 0;
     const sigset_t watched_set = watched_signals();
     pthread_sigmask(SIG_BLOCK, &watched_set, &mask_at_start_);
     for (int signal = 1; signal < NSIG; ++signal) {
@@ -138,9 +158,10 @@ SignalWatch::SignalWatch() {
 
 SignalWatch::~SignalWatch() {
     // A resize, a break or a stop that came after the last look means nothing now; an end of
-    // the session takes its own action once the terminal is restored.
+    // the session waits for the program's last writes.
     sigset_t pending;
     sigpending(&pending);
+    keep_late_end(pending);
     for (const int signal : kControls) {
         if (sigismember(&pending, signal) == 1) install(signal, SIG_IGN, 0);
     }
@@ -179,6 +200,10 @@ bool SignalWatch::ending() const {
         if (ends_program(signal) && noted(signal)) return true;
     }
     return false;
+}
+
+int late_ending_signal() {
+    return g_late_end;
 }
 
 void stop_until_continued(bool whole_group) {

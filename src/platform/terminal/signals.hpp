@@ -42,6 +42,10 @@ class SignalWatch {
     struct sigaction actions_at_start_[NSIG] {};
 };
 
+// An end of the session that came after the main loop last looked, or 0: the program ends by
+// it once its last writes are done.
+int late_ending_signal();
+
 // Stops the process as SIGTSTP's default action would (the whole process group when
 // `whole_group`, as a terminal's suspend character does); returns once it is continued.
 void stop_until_continued(bool whole_group);
