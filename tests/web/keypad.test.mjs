@@ -31,25 +31,23 @@ describe('ENTER twice', () => {
     await browser?.close();
   });
 
-  it('tapped on the keypad 120 ms apart answers one question, and the second tap shows it was seen', async () => {
+  it('tapped twice at once on the keypad answers one question, and the second tap shows it was seen', async () => {
     const page = await browser.newPage();
     await page.emulate({ viewport: PHONE_LANDSCAPE, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
     await page.goto(pageUrl());
     await waitUntilSettled(page);
     // The first question, answered 2.
     await tapKeys(page, '1\r2\r2');
-    const taps = await page.evaluate(async () => {
+    // Both taps in one task, so that however slow the machine, the second comes within the
+    // window (its width is the filter's own test, in screen-mirror.test.mjs).
+    const flashed = await page.evaluate(() => {
       const enter = [...document.querySelectorAll('#panel .keypad button')].find((key) => key.textContent === 'ENTER');
-      const times = [];
-      enter.addEventListener('click', (event) => times.push(event.timeStamp), { capture: true });
       enter.click();
-      await new Promise((resolve) => setTimeout(resolve, 120));
       enter.click();
-      return { gap: times[1] - times[0], flashed: enter.classList.contains('seen') };
+      return enter.classList.contains('seen');
     });
-    assert.ok(taps.gap < 350, `the machine took ${taps.gap} ms between the taps`);
     await assertScreenIs(page, 'consciousness_q2');
-    assert.ok(taps.flashed, 'the second tap flashes');
+    assert.ok(flashed, 'the second tap flashes');
     // The next tap after a digit counts.
     await tapKeys(page, '2\r');
     await assertScreenIs(page, 'consciousness_q3');

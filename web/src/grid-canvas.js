@@ -19,7 +19,7 @@ const FONT = { advance: 1233 / 2048, ascent: 1901 / 2048, descent: 483 / 2048 };
 export const CELL_ASPECT = FONT.advance / (FONT.ascent + FONT.descent);
 
 // Half the PC's blink period.
-export const BLINK_HALF_PERIOD_MS = 267;
+const BLINK_HALF_PERIOD_MS = 267;
 const NOT_DRAWN = 0xffffffff;
 // Folded into a cell's drawn attributes: its text shows (blinking text is out half the time),
 // the cursor shows on it.
@@ -51,9 +51,10 @@ export class GridCanvas {
   #fontLoaded = false;
 
   // `steadyQuery` is a MediaQueryList: while it matches, nothing blinks. Nothing is painted
-  // before `fontLoaded` settles: the glyphs would come from another font.
+  // before `fontLoaded` settles: the glyphs would come from another font (which they do if it
+  // fails).
   constructor(canvas, model, { fontFamily, fontLoaded, steadyQuery }) {
-    this.painting = fontLoaded.then(() => {
+    this.painting = fontLoaded.catch(() => {}).then(() => {
       this.#fontLoaded = true;
       this.update();
     });
@@ -67,10 +68,6 @@ export class GridCanvas {
       this.#visible = true;
       this.update();
     });
-  }
-
-  get cell() {
-    return this.#cell;
   }
 
   // Cells of `width` × `height` device pixels at `ratio` device pixels a CSS pixel.
