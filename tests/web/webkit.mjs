@@ -13,6 +13,18 @@ const MINIBROWSER_DIRS = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-g
 // The virtual screen is larger than any window the tests open at three device pixels a CSS pixel.
 const DISPLAY_SIZE = '4200x3000x24';
 const STARTUP_LIMIT_MS = 60000;
+// MiniBrowser comes up in a second or two, far less than this even on a busy machine.
+const SESSION_LIMIT_MS = 45000;
+const capabilities = () => ({
+  capabilities: {
+    alwaysMatch: {
+      browserName: 'MiniBrowser',
+      'webkitgtk:browserOptions': { binary: miniBrowserPath(), args: ['--automation', '--full-screen'] },
+      // The page is one file from disk: a load that takes longer has gone wrong.
+      timeouts: { pageLoad: 60000, script: 30000 },
+    },
+  },
+});
 // A driver that has not answered in this time (beyond a script's own time) never will: the test
 // fails saying so instead of hanging until it is killed.
 const ANSWER_LIMIT_MS = 90000;
@@ -31,12 +43,20 @@ function miniBrowserPath() {
   return found;
 }
 
-// A child process that is ended with the tests, however they end.
+// A child process that is ended with the tests, however they end; `log()` is the end of what
+// it wrote on its standard error (a pipe), for the message of a test that fails. Once it has
+// ended, a browser it started and left behind cannot keep the tests from ending through that pipe.
 function child(command, args, options) {
   const process_ = spawn(command, args, options);
   const end = () => process_.kill();
   process.once('exit', end);
-  process_.once('exit', () => process.off('exit', end));
+  process_.once('exit', () => {
+    process.off('exit', end);
+    setTimeout(() => process_.stderr.destroy(), 500).unref();
+  });
+  let log = '';
+  process_.stderr.on('data', (data) => (log = (log + data).slice(-4000)));
+  process_.log = () => log.trim();
   return process_;
 }
 
@@ -45,15 +65,13 @@ async function startDisplay() {
   const xvfb = child(findProgram('Xvfb', 'xvfb'), ['-displayfd', '3', '-screen', '0', DISPLAY_SIZE, '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
-  let errors = '';
-  xvfb.stderr.on('data', (data) => (errors += data));
   const display = await new Promise((resolve, reject) => {
     let text = '';
     xvfb.stdio[3].on('data', (data) => {
       text += data;
       if (text.includes('\n')) resolve(`:${text.trim()}`);
     });
-    xvfb.once('exit', (code) => reject(new Error(`Xvfb stopped (${code}): ${errors.trim()}`)));
+    xvfb.once('exit', (code) => reject(new Error(`Xvfb stopped (${code}): ${xvfb.log()}`)));
     xvfb.once('error', reject);
   });
   return { display, stop: () => xvfb.kill() };
@@ -68,16 +86,19 @@ async function freePort() {
 }
 
 class WebDriverError extends Error {}
-class DriverStopped extends Error {}
+// The driver stopped before it listened (its port was taken again in the meantime), or the
+// browser it started never came up (on a busy machine it may not reach the display at once):
+// both are worth another try with a new driver.
+class StartFailed extends Error {}
 
-// One WebKitWebDriver and its session: one MiniBrowser window. The free port may be taken again
-// before the driver listens on it: then it stops at once, and another port is tried.
+// One WebKitWebDriver and its session: one MiniBrowser window.
 async function startSession(display, scale) {
   for (let tries = 1; ; ++tries) {
     try {
       return await startDriver(display, scale, await freePort());
     } catch (error) {
-      if (!(error instanceof DriverStopped) || tries === 3) throw error;
+      if (!(error instanceof StartFailed) || tries === 3) throw error;
+      console.error(`WebKit did not start, trying again: ${error.message}`);
     }
   }
 }
@@ -87,16 +108,14 @@ async function startDriver(display, scale, port) {
     env: { ...process.env, DISPLAY: display, GDK_SCALE: String(scale), GDK_DPI_SCALE: '1' },
     stdio: ['ignore', 'ignore', 'pipe'],
   });
-  let errors = '';
-  driver.stderr.on('data', (data) => (errors += data));
   let exited = null;
   driver.once('exit', (code) => (exited = code));
   const base = `http://127.0.0.1:${port}`;
 
   let scriptLimit = 30000;
-  const call = async (method, route, body) => {
+  const call = async (method, route, body, limit = ANSWER_LIMIT_MS) => {
     if (route.endsWith('/timeouts')) scriptLimit = body.script;
-    const limit = ANSWER_LIMIT_MS + (route.includes('/execute/') ? scriptLimit : 0);
+    if (route.includes('/execute/')) limit += scriptLimit;
     const answer = async () => {
       const response = await fetch(base + route, {
         method,
@@ -108,37 +127,39 @@ async function startDriver(display, scale, port) {
     };
     const { response, value } = await answer().catch((error) => {
       if (error.name !== 'TimeoutError') throw error;
-      throw new WebDriverError(`WebKitWebDriver ${method} ${route}: no answer in ${limit} ms\n${errors.slice(-2000)}`);
+      throw new WebDriverError(`WebKitWebDriver ${method} ${route}: no answer in ${limit} ms: ${driver.log()}`);
     });
     if (!response.ok) throw new WebDriverError(`WebKitWebDriver ${method} ${route}: ${value?.error}: ${value?.message}`);
     return value;
   };
-  // The driver answers once it listens; until then each try fails at once.
+  try {
+    await untilListening(call, () => exited, driver);
+    const { sessionId } = await call('POST', '/session', capabilities(), SESSION_LIMIT_MS).catch((error) => {
+      throw new StartFailed(error.message);
+    });
+    const session = (method, route, body) => call(method, `/session/${sessionId}${route}`, body);
+    const stop = async () => {
+      await session('DELETE', '').catch(() => {});
+      driver.kill();
+    };
+    return { session, stop };
+  } catch (error) {
+    driver.kill();
+    throw error;
+  }
+}
+
+// The driver answers once it listens; until then each try fails at once.
+async function untilListening(call, exited, driver) {
   for (const deadline = Date.now() + STARTUP_LIMIT_MS; ; ) {
-    if (exited !== null) throw new DriverStopped(`WebKitWebDriver stopped (${exited}): ${errors.trim()}`);
+    if (exited() !== null) throw new StartFailed(`WebKitWebDriver stopped (${exited()}): ${driver.log()}`);
     try {
-      if ((await call('GET', '/status')).ready) break;
+      if ((await call('GET', '/status')).ready) return;
     } catch (error) {
       if (error instanceof WebDriverError || Date.now() > deadline) throw error;
     }
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
-  const { sessionId } = await call('POST', '/session', {
-    capabilities: {
-      alwaysMatch: {
-        browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': { binary: miniBrowserPath(), args: ['--automation', '--full-screen'] },
-        // The page is one file from disk: a load that takes longer has gone wrong.
-        timeouts: { pageLoad: 60000, script: 30000 },
-      },
-    },
-  });
-  const session = (method, route, body) => call(method, `/session/${sessionId}${route}`, body);
-  const stop = async () => {
-    await session('DELETE', '').catch(() => {});
-    driver.kill();
-  };
-  return { session, stop };
 }
 
 // The WebDriver key codes of the keys the tests press, by puppeteer's names.
