@@ -21,10 +21,10 @@ import { launchWebKit, webkitTakesScale } from './webkit.mjs';
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
 
-export const ENGINES = ['chromium', 'firefox', 'webkit'];
+const ENGINES = ['chromium', 'firefox', 'webkit'];
 
 // The engine a multi-engine test runs in: VELDORAN_ENGINE, Chromium when unset.
-export function engineUnderTest() {
+function engineUnderTest() {
   const name = process.env.VELDORAN_ENGINE || 'chromium';
   if (!ENGINES.includes(name)) throw new Error(`VELDORAN_ENGINE=${name}: one of ${ENGINES.join(', ')}`);
   return name;
