@@ -13,12 +13,6 @@ with_arguments() {
 }
 PROGRAM=$VELDORAN
 
-to_menu() {
-    wait_for "введи ENTER?"
-    answer 1
-    wait_for "5- Выход в MS DOS"
-}
-
 # expect_end SIGNAL: the program ended by SIGNAL with the terminal restored.
 expect_end() {
     local status expected=$((128 + $(kill -l "$1")))
@@ -50,12 +44,7 @@ for signal in USR1 ALRM; do
     with_arguments --protocol -
     start_program
     to_menu
-    answer 2
-    wait_for "4- Отсутствует"
-    answer 2
-    wait_for "6- Отсутствие двигательной реакции в ответ на боль"
-    answer 4
-    wait_for "5- Отсутствие речи"
+    to_consciousness_question_3
     answer 5
     wait_for "Выход в меню - ENTER?"
     answer ""

@@ -15,15 +15,8 @@ PROGRAM=$VELDORAN
 echo "--- the protocol file at a limit of 0"
 limited 0 --protocol "$WORK/card.txt"
 start_program
-wait_for "введи ENTER?"
-answer 1
-wait_for "5- Выход в MS DOS"
-answer 2
-wait_for "4- Отсутствует"
-answer 2
-wait_for "6- Отсутствие двигательной реакции в ответ на боль"
-answer 4
-wait_for "5- Отсутствие речи"
+to_menu
+to_consciousness_question_3
 answer 5
 wait_for "Выход в меню - ENTER?"
 answer ""

@@ -9,15 +9,8 @@ printf '#!/bin/sh\nexec "%s" --protocol "%s"\n' "$VELDORAN" "$WORK/card.txt" >"$
 chmod +x "$WORK/program"
 VELDORAN="$WORK/program"
 start_program
-wait_for "введи ENTER?"
-answer 1
-wait_for "2- Определение степени угнетения сознания"
-answer 2
-wait_for "4- Отсутствует"
-answer 2
-wait_for "6- Отсутствие двигательной реакции в ответ на боль"
-answer 4
-wait_for "5- Отсутствие речи"
+to_menu
+to_consciousness_question_3
 tmx send-keys -t e2e C-c
 answer 1
 status=$(wait_for_exit)

@@ -136,6 +136,23 @@ expect_terminal_restored() {
     fi
 }
 
+# From the start screen to the main menu.
+to_menu() {
+    wait_for "введи ENTER?"
+    answer 1
+    wait_for "5- Выход в MS DOS"
+}
+
+# From the main menu, the consciousness scale up to its last question, answering 2 and then 4.
+to_consciousness_question_3() {
+    answer 2
+    wait_for "4- Отсутствует"
+    answer 2
+    wait_for "6- Отсутствие двигательной реакции в ответ на боль"
+    answer 4
+    wait_for "5- Отсутствие речи"
+}
+
 # leave_from_menu: at the main menu, choice 6 ends the program cleanly with the terminal restored.
 leave_from_menu() {
     wait_for "5- Выход в MS DOS"

@@ -48,15 +48,8 @@ with_arguments() {
 # Menu item 2 with answers 2 and 4, then Enter alone on question 3: a sopor, and the 4 must not
 # stand behind the prompt of question 3.
 consciousness_sopor() {
-    wait_for "введи ENTER?"
-    answer 1
-    wait_for "2- Определение степени угнетения сознания"
-    answer 2
-    wait_for "4- Отсутствует"
-    answer 2
-    wait_for "6- Отсутствие двигательной реакции в ответ на боль"
-    answer 4
-    wait_for "5- Отсутствие речи"
+    to_menu
+    to_consciousness_question_3
     shows "Выбери нужную цифру и введи ENTER? 4" && fail "question 3 shows the answer to question 2"
     answer ""
     wait_for "Выход в меню - ENTER?"

@@ -2,12 +2,6 @@
 # no keypad, mouse or alternate-screen mode is left on, and the last screen stays, row 25 too.
 source "$(dirname "$0")/lib.bash"
 
-to_menu() {
-    wait_for "введи ENTER?"
-    answer 1
-    wait_for "5- Выход в MS DOS"
-}
-
 # snapshot: the screen as it stands, to compare with the screen left behind at the end.
 snapshot() { settled_since && screen >"$WORK/snapshot"; }
 
