@@ -10,6 +10,13 @@ output_flow() {
         "$(tmx display -p -t e2e '#{pane_tty}')" "$1"
 }
 
+# asleep PID: whether the process PID sleeps (as in a wait to write).
+asleep() { [ "$(awk '{print $3}' "/proc/$1/stat")" = S ]; }
+# started_and_asleep PID: whether PID is the program by now, and asleep.
+started_and_asleep() { [ "$(readlink "/proc/$1/exe")" = "$VELDORAN" ] && asleep "$1"; }
+# took_its_keys_and_sleeps PID: whether the program PID has read every key typed, and sleeps.
+took_its_keys_and_sleeps() { [ "$(keys_unread)" = 0 ] && asleep "$1"; }
+
 for signal in TERM HUP; do
     echo "--- SIG$signal while the output is stopped"
     rm -f "$WORK/go" "$WORK/pid" "$WORK/stty.before" "$WORK/stty.after"
@@ -23,21 +30,12 @@ stty -g >"$WORK/stty.after"
 exec sleep 600
 SCRIPT
     tmx new-session -d -s e2e -x 80 -y 25 "bash $WORK/pane.sh"
-    deadline=$((SECONDS + 10))
-    until [ -s "$WORK/stty.before" ]; do
-        ((SECONDS <= deadline)) || fail "the pane did not start"
-        sleep 0.05
-    done
+    wait_until "the pane did not start" test -s "$WORK/stty.before"
     output_flow 0
     touch "$WORK/go"
     pid=$(program_pid)
     # Started and asleep: the first screen is waiting to go out.
-    deadline=$((SECONDS + 10))
-    until [ "$(readlink "/proc/$pid/exe")" = "$VELDORAN" ] &&
-        [ "$(awk '{print $3}' "/proc/$pid/stat")" = S ]; do
-        ((SECONDS <= deadline)) || fail "the program did not start"
-        sleep 0.05
-    done
+    wait_until "the program did not start" started_and_asleep "$pid"
     shows "введи ENTER?" && fail "the output was not stopped"
     kill "-$signal" "$pid"
     deadline=$((SECONDS + 10))
@@ -68,11 +66,7 @@ settled_since
 output_flow 0
 answer ""
 pid=$(program_pid)
-deadline=$((SECONDS + 10))
-until [ "$(keys_unread)" = 0 ] && [ "$(awk '{print $3}' "/proc/$pid/stat")" = S ]; do
-    ((SECONDS <= deadline)) || fail "the program did not take its last keys"
-    sleep 0.05
-done
+wait_until "the program did not take its last keys" took_its_keys_and_sleeps "$pid"
 kill -TERM "$pid"
 deadline=$((SECONDS + 10))
 until [ -s "$WORK/status" ]; do

@@ -44,11 +44,7 @@ for signal in USR1 ALRM; do
     with_arguments --protocol -
     start_program
     to_menu
-    to_consciousness_question_3
-    answer 5
-    wait_for "Выход в меню - ENTER?"
-    answer ""
-    wait_for "5- Выход в MS DOS"
+    consciousness_coma
     kill "-$signal" "$(program_pid)"
     expect_end "$signal"
     wait_for "Консультация: ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ"

@@ -16,11 +16,7 @@ echo "--- the protocol file at a limit of 0"
 limited 0 --protocol "$WORK/card.txt"
 start_program
 to_menu
-to_consciousness_question_3
-answer 5
-wait_for "Выход в меню - ENTER?"
-answer ""
-wait_for "5- Выход в MS DOS"
+consciousness_coma
 answer 6
 status=$(wait_for_exit)
 [ "$status" = 3 ] || fail "exit status $status, expected 3"

@@ -11,11 +11,7 @@ wait_for "введи ENTER?"
 answer 1
 wait_for "5- Выход в MS DOS"
 answer 5
-deadline=$((SECONDS + 10))
-until [ -e "$WORK/ran" ]; do
-    ((SECONDS <= deadline)) || fail "the interpreter did not run"
-    sleep 0.05
-done
+wait_until "the interpreter did not run" test -e "$WORK/ran"
 wait_for "5- Выход в MS DOS"
 modes=$(tmx display-message -p -t e2e '#{alternate_on} #{mouse_any_flag} #{keypad_cursor_flag} #{keypad_flag}')
 [ "$modes" = "0 0 0 0" ] || fail "modes left on (alternate screen, mouse, cursor keys, keypad): $modes"

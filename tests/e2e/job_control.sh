@@ -98,11 +98,7 @@ tmx send-keys -t e2e C-z
 wait_for "Stopped"
 pid=$(pgrep -f -- "--protocol $WORK/card.txt")
 answer "kill %1"
-deadline=$((SECONDS + 10))
-while [ -e "/proc/$pid" ]; do
-    ((SECONDS <= deadline)) || fail "the job was not ended by kill %1"
-    sleep 0.05
-done
+wait_until "the job was not ended by kill %1" test ! -e "/proc/$pid"
 # The shell reports how the job ended at its next prompt.
 answer "stty -g >$WORK/stty.after"
 wait_for "Terminated"
@@ -122,11 +118,8 @@ wait_for "Stopped"
 answer "fg"
 answer "after-fg"
 # Echoed by the terminal, then copied by the interpreter: it reads the terminal again.
-deadline=$((SECONDS + 10))
-until [ "$(screen | grep -c '^after-fg$')" -ge 2 ]; do
-    ((SECONDS <= deadline)) || fail "the interpreter was not continued"
-    sleep 0.05
-done
+continued_twice() { [ "$(screen | grep -c '^after-fg$')" -ge 2 ]; }
+wait_until "the interpreter was not continued" continued_twice
 tmx send-keys -t e2e C-d
 expect_clean_end
 shows "ЖЕЛАЮ УСПЕХА !" || fail "the start screen is gone"

@@ -30,13 +30,20 @@ SCRIPT
     tmx new-session -d -s e2e -x "${COLUMNS_E2E:-80}" -y "${ROWS_E2E:-25}" "bash $WORK/pane.sh"
 }
 
-# program_pid: the running program's process id.
-program_pid() {
-    local deadline=$((SECONDS + 10))
-    until [ -s "$WORK/pid" ]; do
-        ((SECONDS <= deadline)) || fail "the program did not start"
+# wait_until MESSAGE COMMAND [ARGUMENT...]: until COMMAND succeeds, or fail with MESSAGE after
+# 10 seconds.
+wait_until() {
+    local message=$1 deadline=$((SECONDS + 10))
+    shift
+    until "$@"; do
+        ((SECONDS <= deadline)) || fail "$message"
         sleep 0.05
     done
+}
+
+# program_pid: the running program's process id.
+program_pid() {
+    wait_until "the program did not start" test -s "$WORK/pid"
     cat "$WORK/pid"
 }
 
@@ -151,6 +158,15 @@ to_consciousness_question_3() {
     wait_for "6- Отсутствие двигательной реакции в ответ на боль"
     answer 4
     wait_for "5- Отсутствие речи"
+}
+
+# From the main menu, the consciousness scale answered 2, 4 and 5 (a coma), and back to the menu.
+consciousness_coma() {
+    to_consciousness_question_3
+    answer 5
+    wait_for "Выход в меню - ENTER?"
+    answer ""
+    wait_for "5- Выход в MS DOS"
 }
 
 # leave_from_menu: at the main menu, choice 6 ends the program cleanly with the terminal restored.

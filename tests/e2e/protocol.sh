@@ -57,6 +57,20 @@ consciousness_sopor() {
     answer ""
 }
 
+# lost_sopor_block PATTERN: a sopor whose block cannot be written ends the program with status 3,
+# the block on stderr and a line matching PATTERN saying so.
+lost_sopor_block() {
+    CAPTURE_STDERR=1 start_program
+    consciousness_sopor
+    wait_for "5- Выход в MS DOS"
+    answer 6
+    status=$(wait_for_exit)
+    [ "$status" = 3 ] || fail "exit status $status, expected 3"
+    grep -qx "Заключение: ЭТО СОПОР" "$WORK/stderr" || fail "the lost block is not on stderr: $(cat "$WORK/stderr")"
+    grep -q "$1" "$WORK/stderr" || fail "$(cat "$WORK/stderr")"
+    stop_session
+}
+
 echo "--- a file"
 with_arguments --protocol "$WORK/card.txt"
 start_program
@@ -89,15 +103,7 @@ stop_session
 
 echo "--- a full disk"
 with_arguments --protocol /dev/full
-CAPTURE_STDERR=1 start_program
-consciousness_sopor
-wait_for "5- Выход в MS DOS"
-answer 6
-status=$(wait_for_exit)
-[ "$status" = 3 ] || fail "exit status $status, expected 3"
-grep -qx "Заключение: ЭТО СОПОР" "$WORK/stderr" || fail "the lost block is not on stderr: $(cat "$WORK/stderr")"
-grep -q "^veldoran: в файл протокола «/dev/full» не записано блоков: 1 (нет места на диске)" "$WORK/stderr" || fail "$(cat "$WORK/stderr")"
-stop_session
+lost_sopor_block "^veldoran: в файл протокола «/dev/full» не записано блоков: 1 (нет места на диске)"
 
 echo "--- a termination signal in mid-consultation"
 with_arguments --protocol "$WORK/cut.txt"
@@ -144,15 +150,7 @@ stop_session
 
 echo "--- standard output to a pipe nobody reads any more"
 printf '#!/bin/bash\n"%s" --protocol - | true\nexit "${PIPESTATUS[0]}"\n' "$PROGRAM" >"$WORK/program"
-CAPTURE_STDERR=1 start_program
-consciousness_sopor
-wait_for "5- Выход в MS DOS"
-answer 6
-status=$(wait_for_exit)
-[ "$status" = 3 ] || fail "exit status $status, expected 3"
-grep -qx "Заключение: ЭТО СОПОР" "$WORK/stderr" || fail "the lost block is not on stderr: $(cat "$WORK/stderr")"
-grep -qx "veldoran: на стандартный вывод не записано блоков: 1 (из канала больше никто не читает); они выведены выше" "$WORK/stderr" || fail "$(cat "$WORK/stderr")"
-stop_session
+lost_sopor_block "^veldoran: на стандартный вывод не записано блоков: 1 (из канала больше никто не читает); они выведены выше$"
 
 echo "--- no controlling terminal"
 for case in "-|программе нужен терминал: " \

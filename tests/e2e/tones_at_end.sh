@@ -73,9 +73,5 @@ sleep 0.3
 answer "echo LEAKED"
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status"
-deadline=$((SECONDS + 5))
-until [ -e "$WORK/leftover" ]; do
-    ((SECONDS <= deadline)) || fail "the shell's read did not end"
-    sleep 0.1
-done
+wait_until "the shell's read did not end" test -e "$WORK/leftover"
 [ ! -s "$WORK/leftover" ] || fail "keys typed during the last tones reached the shell: $(cat "$WORK/leftover")"
