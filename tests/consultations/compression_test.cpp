@@ -53,13 +53,10 @@ void run_check(Harness& harness, const Answers& answers) {
 
 // The points each question stored, in question order.
 std::vector<int> stored_points(const Answers& answers) {
-    Harness harness;
-    harness.terminal.type(typed_lines(answers));
-    QuestionsRun run;
-    EXPECT_EQ(ask_questions(harness.console, harness.protocol, compression_check(), run),
-              Outcome::completed);
     std::vector<int> points;
-    for (const Points& stored : run.stored) points.push_back(stored[0]);
+    for (const Points& stored : stored_by_question(compression_check(), answers)) {
+        points.push_back(stored[0]);
+    }
     return points;
 }
 

@@ -24,20 +24,10 @@ using Answers = std::vector<std::string>;
 // The points each question holds after a run on the typed answers, in question order.
 using StoredPoints = std::function<std::vector<int>(const Answers&)>;
 
-// The questions of `consultation` answered in turn; each one's stored points in each column.
-std::vector<Points> run_table(const Consultation& consultation, const Answers& answers) {
-    Harness harness;
-    harness.terminal.record_screens = false;
-    harness.terminal.type(typed_lines(answers));
-    QuestionsRun run;
-    EXPECT_EQ(ask_questions(harness.console, harness.protocol, consultation, run),
-              Outcome::completed);
-    return run.stored;
-}
-
 std::vector<int> first_column(const Consultation& consultation, const Answers& answers) {
     std::vector<int> points;
-    for (const Points& stored : run_table(consultation, answers)) points.push_back(stored[0]);
+    for (const Points& stored : stored_by_question(consultation, answers))
+        points.push_back(stored[0]);
     return points;
 }
 
@@ -117,7 +107,7 @@ TEST(OptionPoints, EachStrokeItemFeedsItsOwnColumn) {
         if (expected::is_gate(asked)) continue;
         SCOPED_TRACE("item " + std::to_string(item + 1));
         const std::vector<int> totals =
-            column_totals(run_table(stroke_type(), yes_on_one_item(item)), 2);
+            column_totals(stored_by_question(stroke_type(), yes_on_one_item(item)), 2);
         EXPECT_EQ(totals, (std::vector<int>{asked.haemorrhagic, asked.ischaemic}));
     }
 }

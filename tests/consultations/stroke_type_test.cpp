@@ -101,12 +101,7 @@ void expect_verdict(const Screen& screen, std::string_view verdict) {
 
 // The haemorrhagic and the ischaemic column's totals after the items answered.
 std::vector<int> column_sums(const Answers& answers) {
-    Harness harness;
-    harness.terminal.type(typed_lines(answers));
-    QuestionsRun run;
-    EXPECT_EQ(ask_questions(harness.console, harness.protocol, stroke_type(), run),
-              Outcome::completed);
-    return column_totals(run.stored, 2);
+    return column_totals(stored_by_question(stroke_type(), answers), 2);
 }
 
 TEST(StrokeType, LargerColumnDecidesAndEqualColumnsAreHaemorrhagic) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cp866.hpp"
 #include "engine/question.hpp"
@@ -25,6 +26,19 @@ inline std::string typed_lines(std::span<const std::string> answers) {
     std::string keys;
     for (const std::string& answer : answers) keys += answer + "\r";
     return keys;
+}
+
+// The questions of `consultation` answered in turn with `answers`: each one's stored points in
+// each column, in question order.
+inline std::vector<Points> stored_by_question(const Consultation& consultation,
+                                              std::span<const std::string> answers) {
+    Harness harness;
+    harness.terminal.record_screens = false;
+    harness.terminal.type(typed_lines(answers));
+    QuestionsRun run;
+    EXPECT_EQ(ask_questions(harness.console, harness.protocol, consultation, run),
+              Outcome::completed);
+    return run.stored;
 }
 
 inline constexpr Tone kBeep{800, 4.5};
