@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/consultations.hpp"
+#include "engine/outline.hpp"
 #include "engine/question.hpp"
 #include "engine/screen_write.hpp"
 #include "screens/colours.hpp"
@@ -39,6 +40,7 @@ constexpr std::array kStartSteps{Step::main_menu, Step::exit_via_interpreter, St
 constexpr auto kChime = std::to_array<Tone>({{554, 10}, {831, 8}, {25000, 8}});
 
 constexpr std::string_view kMenuTitle = "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ";
+constexpr int kMenuTitleColumn = 23;
 constexpr FrameBox kMenuBox{6, 10, 59, 12};
 
 constexpr int kFirstItemRow = 8;
@@ -47,14 +49,16 @@ constexpr std::string_view kInterpreterItem = "Выход в MS DOS";
 
 // The consultations' items, then the way out through the interpreter, each two rows below the
 // one before.
-void draw_menu_items(Console& console) {
+std::vector<ScreenWrite> menu_items() {
     const std::span<const MenuConsultation> items = consultations();
+    std::vector<ScreenWrite> writes;
     for (std::size_t index = 0; index <= items.size(); ++index) {
         const std::string_view label =
             index < items.size() ? items[index].menu_label : kInterpreterItem;
         const int row = kFirstItemRow + 2 * static_cast<int>(index);
-        perform(console, {row, kItemColumn, std::to_string(index + 1) + "- " + std::string(label)});
+        writes.push_back({row, kItemColumn, std::to_string(index + 1) + "- " + std::string(label)});
     }
+    return writes;
 }
 
 // A choice the menu does not show draws it again; its number is the screen's, whatever the
@@ -76,7 +80,11 @@ Step menu_step(int choice) {
 Step show_start_screen(Console& console) {
     console.clear_screen();
     console.set_colors(kLightGrey, kBlack, kBlack);
-    for (const ScreenWrite& write : kStartWrites) perform(console, write);
+    perform_all(console, kStartWrites);
+    // The list on it says what to have at hand: nothing there is chosen.
+    std::vector<OutlinePart> parts = parts_of(kStartWrites, OutlinePart::Kind::text);
+    parts.front().kind = OutlinePart::Kind::title;
+    console.describe(std::move(parts));
     console.move_to(23, 2);
     const int choice = console.ask_choice(kStartPrompt);
     return dispatch_choice<Step>(choice, kStartSteps).value_or(Step::main_menu);
@@ -86,9 +94,11 @@ Step run_main_menu(Console& console) {
     console.clear_screen();
     console.set_colors(kLightGrey, kBlue, kBlack);
     for (const Tone& tone : kChime) console.play_tone(tone.frequency_hz, tone.duration_ticks);
-    draw_title_rule(console, kMenuTitle, 23);
+    draw_title_rule(console, kMenuTitle, kMenuTitleColumn);
     draw_double_frame(console, kMenuBox);
-    draw_menu_items(console);
+    const std::vector<ScreenWrite> items = menu_items();
+    perform_all(console, items);
+    console.describe(question_outline({kMenuTitle, kMenuTitleColumn}, items));
     console.move_to(kMenuBox.row + 13, kMenuBox.column + 10);
     const int choice = console.ask_choice(kQuestionPrompt);
     return menu_step(choice);

@@ -1,10 +1,10 @@
 #include "engine/question.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/cp866.hpp"
 #include "console/number.hpp"
+#include "engine/outline.hpp"
 
 namespace veldoran {
 namespace {
@@ -17,24 +17,6 @@ constexpr std::string_view kPromptEnd = "? ";
 // Reads one line at the cursor and ignores it.
 void wait_for_enter(Console& console, std::string_view prompt) {
     (void)console.read_line(prompt);
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// "N- text": the option number N, or 0 for any other line.
-int option_number(std::string_view line) {
-    const auto dash = line.find("- ");
-    if (dash == 0 || dash > 3 || dash == std::string_view::npos) return 0;
-    const std::string_view digits = line.substr(0, dash);
-    if (!std::all_of(digits.begin(), digits.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-        return 0;
-    }
-    return std::stoi(std::string(digits));
 }
 
 std::string joined(std::span<const ScreenWrite> writes, bool (*wanted)(const ScreenWrite&)) {
@@ -60,6 +42,7 @@ Cells cells_shown(const QuestionScreen& question) {
 void show_intro(Console& console, const Header& header, const IntroScreen& intro) {
     show_screen_header(console, header);
     perform_all(console, intro.writes);
+    console.describe(text_outline(header, intro.writes));
     console.move_to(kIntroPrompt.row, kIntroPrompt.column);
     wait_for_enter(console, intro.prompt);
 }
@@ -75,6 +58,7 @@ void draw_question(Console& console, const Header& header, const QuestionScreen&
         erase(console, cells_shown(*shown) & ~cells_of(question.writes));
     }
     perform_all(console, question.writes);
+    console.describe(question_outline(header, question.writes));
 }
 
 struct Asked {
@@ -165,6 +149,10 @@ bool show_verdict(Console& console, const Consultation& c, const QuestionScreen&
     }
     draw_double_frame(console, c.result.frame);
     perform_all(console, lines);
+    const bool question_stands = result.ground == ResultScreen::Ground::last_question;
+    console.describe(
+        verdict_outline(c.header, lines, result.frame,
+                        question_stands ? std::span(last.writes) : std::span<const ScreenWrite>()));
     return !console.ended();
 }
 

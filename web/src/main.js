@@ -13,6 +13,7 @@ import { arrangePage } from './layout.js';
 import { PC_COLOURS } from './palette.js';
 import { compileProgram, loadFont } from './data-blocks.js';
 import { startProgram } from './program.js';
+import { ReadingView, parseOutline } from './reading-view.js';
 import { ScreenMirror } from './screen-mirror.js';
 import { ScreenModel } from './screen-model.js';
 
@@ -49,7 +50,15 @@ function openPage() {
     fontLoaded: loadFont(document, FONT_FAMILY),
     steadyQuery: window.matchMedia('(prefers-reduced-motion: reduce)'),
   });
-  const mirror = new ScreenMirror(document, document.getElementById('screen-text'), document.getElementById('screen-news'));
+  const mirror = new ScreenMirror(document, document.getElementById('screen-news'));
+  // The screen as text: read beside the grid, or shown instead of it where it is too narrow.
+  const reading = new ReadingView({
+    document,
+    window,
+    element: document.getElementById('screen-text'),
+    grid: gridElement,
+    sendKey: (code, time) => sendKey(code, time),
+  });
   const paintBorder = () => {
     document.documentElement.style.backgroundColor = PC_COLOURS[model.border];
   };
@@ -71,7 +80,7 @@ function openPage() {
     touch,
     onCell: (width, height, ratio) => grid.resize(width, height, ratio),
   });
-  switches.append(protocol.button);
+  switches.append(reading.pcScreen, protocol.button);
   // Sound may start only from a key or a tap; the tones keep their time until then.
   const tones = new AudioTonePort();
   for (const type of ['keydown', 'pointerup', 'touchend']) {
@@ -89,15 +98,19 @@ function openPage() {
     grid.update();
   };
 
-  const present = (...view) => {
-    model.take(...view);
+  let outline = parseOutline('');
+  const present = (cells, row, column, visible, border, outlineJson) => {
+    model.take(cells, row, column, visible, border);
     show();
-    mirror.present(...view);
+    outline = parseOutline(outlineJson);
+    reading.present(outline, model.cells);
+    mirror.present(outline);
     if (firstScreen || keyTime !== null) {
       const since = firstScreen ? null : keyTime;
       firstScreen = false;
       keyTime = null;
-      (since === null ? grid.painting : Promise.resolve()).then(afterNextFrame).then(() => {
+      // The text shows at once; the grid once its font is in.
+      (since === null && !reading.reading ? grid.painting : Promise.resolve()).then(afterNextFrame).then(() => {
         if (since === null) performance.mark('veldoran-first-screen');
         else if (state.keyLatencies.length < MAX_KEY_LATENCIES) {
           state.keyLatencies.push(performance.now() - since);
@@ -137,6 +150,7 @@ function openPage() {
         failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
         failureLine.hidden = !failure;
         showEnd(true);
+        mirror.ended(ENDED_NOTE);
         restart.focus();
       },
     });
@@ -150,7 +164,7 @@ function openPage() {
     keys.push(code);
   };
   // While the protocol shows for copying by hand, keys (Ctrl+C above all) are its own.
-  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing && focusLeftToProgram(document, gridElement));
+  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing && focusLeftToProgram(document, area));
   // Leaving in mid-consultation (a reload, a back swipe) asks first: its answers would be lost.
   window.addEventListener('beforeunload', (event) => {
     if (!state.consultation) return;
@@ -161,6 +175,7 @@ function openPage() {
     // The end may have scrolled the panel into view; the fresh run starts at the top.
     document.body.scrollTo(0, 0);
     mirror.reset();
+    reading.reset();
     model.reset();
     show();
     run();
@@ -170,6 +185,8 @@ function openPage() {
     state,
     // For tests only: what the page shows, read-only (the README's web section describes it).
     screen: () => model.snapshot(),
+    // The outline the program handed over with it.
+    outline: () => outline,
     // The screen will not change until a key comes: the program waits, or has ended (the grid
     // paints what it is given at once).
     settled: () => !state.running || (keys.programWaiting && !keyTime),
