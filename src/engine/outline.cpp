@@ -1,17 +1,20 @@
 #include "engine/outline.hpp"
 
-#include <iterator>
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace veldoran {
 namespace {
 
 using Kind = OutlinePart::Kind;
 
-// The parts of `writes` that `shown` keeps, each of the kind `kind_of` gives it.
+// The parts of `writes` that `shown` keeps, each of the kind `kind_of` gives it, in the order
+// they are read on the screen (a table may write a line above the one before).
 template <class KindOf, class Shown>
 void add_parts(std::vector<OutlinePart>& parts, std::span<const ScreenWrite> writes, KindOf kind_of,
                Shown shown) {
+    const auto first = static_cast<std::ptrdiff_t>(parts.size());
     const std::vector<Placement> placed = placements(writes);
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const ScreenWrite& write = writes[i];
@@ -20,6 +23,10 @@ void add_parts(std::vector<OutlinePart>& parts, std::span<const ScreenWrite> wri
         parts.push_back({kind, write.text, placed[i].row, placed[i].column,
                          kind == Kind::option ? option_number(write.text) : 0});
     }
+    std::stable_sort(parts.begin() + first, parts.end(),
+                     [](const OutlinePart& a, const OutlinePart& b) {
+                         return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+                     });
 }
 
 const auto kEveryWrite = [](const Placement&) { return true; };

@@ -10,6 +10,8 @@ export const PHONE_LANDSCAPE = {
   isLandscape: true,
 };
 export const PHONE_PORTRAIT = { ...PHONE_LANDSCAPE, width: 390, height: 844, isLandscape: false };
+// A larger phone held upright, CSS pixels at scale 1 (as every engine can show it).
+export const PHONE_UPRIGHT = { width: 412, height: 915, deviceScaleFactor: 1 };
 
 const LABELS = new Map([
   ['\r', 'ENTER'],
