@@ -5,6 +5,7 @@
 
 #include "console/cp866.hpp"
 #include "console/number.hpp"
+#include "console/restrict_false_positive.hpp"
 
 namespace veldoran {
 namespace {
@@ -170,7 +171,9 @@ bool show_verdict(Console& console, const Consultation& c, const QuestionScreen&
 
 std::string record_title(const Header& header) {
     std::string title(header.title);
+    VELDORAN_RESTRICT_FALSE_POSITIVE_BEGIN
     if (!header.subtitle.empty()) title += " " + std::string(header.subtitle);
+    VELDORAN_RESTRICT_FALSE_POSITIVE_END
     return title;
 }
 
