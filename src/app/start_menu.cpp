@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/consultations.hpp"
+#include "engine/consultation.hpp"
 #include "engine/outline.hpp"
-#include "engine/question.hpp"
 #include "engine/screen_write.hpp"
 #include "screens/colours.hpp"
 #include "screens/drawing.hpp"

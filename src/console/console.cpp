@@ -4,6 +4,7 @@
 
 #include "console/cp866.hpp"
 #include "console/number.hpp"
+#include "console/restrict_false_positive.hpp"
 
 namespace veldoran {
 namespace {
@@ -288,8 +289,10 @@ void Console::act_on_interruption() {
 
 void Console::error_report(int error, ErrorSite site) {
     end_line();
+    VELDORAN_RESTRICT_FALSE_POSITIVE_BEGIN
     const std::string report =
         "Error " + std::to_string(error) + " at pgm-ctr: " + std::to_string(static_cast<int>(site));
+    VELDORAN_RESTRICT_FALSE_POSITIVE_END
     const int report_row = row_;
     write_text(std::string_view(report));
     if (!end_) outline_.parts.push_back({OutlinePart::Kind::text, report, report_row});

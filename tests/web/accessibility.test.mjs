@@ -2,9 +2,10 @@
 // each typed key, and the page's buttons reached with Tab and pressed with Enter or Space while
 // the program sees none of those keys.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchBrowser, openProgram } from './browser.mjs';
+import { openProgram, sharedBrowser } from './browser.mjs';
+import { choose, menuChoice, TO_MENU } from './menu.mjs';
 import { assertScreenIs, typeKeys } from './page-screen.mjs';
 import { readScreenFiles, SCREEN_FOLDER } from './screen-file.mjs';
 import { firstMissing, linesCutMidWord, wordBlocks } from './screen-words.mjs';
@@ -110,18 +111,10 @@ async function tabTo(page, target) {
 const pressed = async (page, label) => (await switchNamed(page, label)).evaluate((button) => button.getAttribute('aria-pressed'));
 
 describe('the page for a screen reader and the keyboard alone', () => {
-  let browser;
-
-  before(async () => {
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-  });
+  const shared = sharedBrowser();
 
   it("says each of the consciousness scale's screens whole, its verdict first, and the end once", async () => {
-    const page = await openProgram(browser);
+    const page = await openProgram(shared.browser);
     assert.deepEqual(await liveRegion(page), null, 'quiet until the reader mode is on');
     const first = await page.evaluate(() => document.body.firstElementChild.textContent);
     assert.match(first, /«Чтение с экрана»/, 'the first thing a reader reaches says how to switch it on');
@@ -139,16 +132,16 @@ describe('the page for a screen reader and the keyboard alone', () => {
     for (const screen of path) {
       if (!screen.keys.startsWith(typed)) {
         assert.match(last.name, /verdict/, `${screen.name} does not follow on from ${last.name}`);
-        // ENTER leads back to the menu, as "1⏎" did from the start screen.
+        // ENTER leads back to the menu, as TO_MENU did from the start screen.
         await typeKeys(page, '\r');
-        typed = '1\r';
+        typed = TO_MENU;
       }
       last = screen;
       const step = screen.keys.slice(typed.length);
       await typeKeys(page, step);
       await assertScreenIs(page, screen);
       // A consultation's first screen says its title; the screens after it do not repeat it.
-      const fromMenu = typed === '1\r' && step.split('\r').length === 2;
+      const fromMenu = typed === TO_MENU && step.split('\r').length === 2;
       await assertHeard(page, screen, { withHeader: fromMenu });
       typed = screen.keys;
     }
@@ -163,22 +156,23 @@ describe('the page for a screen reader and the keyboard alone', () => {
         childList: true,
       });
     });
-    await typeKeys(page, '6');
-    await assertSaid(page, ['6'], 'the choice typed');
+    const exit = String(menuChoice('exit'));
+    await typeKeys(page, exit);
+    await assertSaid(page, [exit], 'the choice typed');
     await typeKeys(page, '\r');
     await page.waitForFunction(() => !window.veldoran.state.running, { timeout: 10000 });
     await assertSaid(page, [ENDED], 'at the end');
     const said = await page.evaluate(() => window.said.filter((lines) => lines.length > 0));
     assert.deepEqual(said.slice(-1), [[ENDED]]);
     assert.equal(said.flat().filter((line) => line === ENDED).length, 1, JSON.stringify(said));
-    assert.deepEqual(said, [['6'], [ENDED]], 'the menu is not said again');
+    assert.deepEqual(said, [[exit], [ENDED]], 'the menu is not said again');
     await page.close();
   });
 
   it('says each character typed or erased on the answer line as it happens', async () => {
-    const page = await openProgram(browser);
+    const page = await openProgram(shared.browser);
     await (await switchNamed(page, 'Чтение с экрана')).click();
-    await typeKeys(page, '1\r2\r');
+    await typeKeys(page, TO_MENU + choose('consciousness'));
     await assertHeard(page, expected.get('consciousness_q1'), { withHeader: true });
     for (const [keys, said] of [
       ['3', ['3']],
@@ -198,9 +192,9 @@ describe('the page for a screen reader and the keyboard alone', () => {
   });
 
   it('reaches each button with Tab; Enter and Space press it and the program sees neither', async () => {
-    const page = await openProgram(browser);
+    const page = await openProgram(shared.browser);
     // On a question a bare ENTER would answer 1 and a blank would show on the answer line.
-    await typeKeys(page, '1\r2\r');
+    await typeKeys(page, TO_MENU + choose('consciousness'));
     await tabTo(page, 'Клавиатура');
     await page.keyboard.press('Enter');
     assert.equal(await pressed(page, 'Клавиатура'), 'true');
@@ -228,7 +222,7 @@ describe('the page for a screen reader and the keyboard alone', () => {
     await assertScreenIs(page, expected.get('consciousness_verdict_stunning'));
 
     await tabTo(page, 'grid');
-    await typeKeys(page, '\r6\r');
+    await typeKeys(page, `\r${choose('exit')}`);
     await page.waitForFunction(() => !window.veldoran.state.running, { timeout: 10000 });
     await tabTo(page, 'Начать заново');
     await page.keyboard.press('Enter');
@@ -239,7 +233,7 @@ describe('the page for a screen reader and the keyboard alone', () => {
   });
 
   it('shows a focus ring on every control and labels everything in Russian', async () => {
-    const page = await openProgram(browser);
+    const page = await openProgram(shared.browser);
     const found = await page.evaluate(() => ({
       lang: document.documentElement.lang,
       title: document.title,

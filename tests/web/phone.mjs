@@ -13,6 +13,12 @@ export const PHONE_PORTRAIT = { ...PHONE_LANDSCAPE, width: 390, height: 844, isL
 // A larger phone held upright, CSS pixels at scale 1 (as every engine can show it).
 export const PHONE_UPRIGHT = { width: 412, height: 915, deviceScaleFactor: 1 };
 
+// Makes a page a phone's, held in `viewport`: for openProgram's `prepare`.
+export const asPhone =
+  (viewport = PHONE_LANDSCAPE) =>
+  (page) =>
+    page.emulate({ viewport, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
+
 const LABELS = new Map([
   ['\r', 'ENTER'],
   ['\x1b', 'Esc'],

@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 
 import { waitUntilSettled } from './browser.mjs';
 import { launchEngine, openProgramIn } from './engines.mjs';
+import { choose, TO_MENU } from './menu.mjs';
 import { assertScreenIs, typeKeys } from './page-screen.mjs';
 import { PHONE_UPRIGHT } from './phone.mjs';
 import { readExpectedScreens } from './screen-file.mjs';
@@ -53,7 +54,7 @@ async function assertReadable(page, screen) {
 }
 
 // Chooses option `number` as a tap does (a click on its row), then waits for the answer field.
-async function choose(page, number) {
+async function tapOption(page, number) {
   await page.evaluate((option) => document.querySelector(`#screen-text .option[data-option="${option}"]`).click(), number);
   await page.waitForFunction((option) => window.veldoran.outline().typed === String(option), { timeout: 10000 }, number);
   await waitUntilSettled(page);
@@ -99,12 +100,13 @@ test('the consciousness scale answered to its verdict by choosing options and "�
   const verdict = expected.get('consciousness_verdict_coma');
   const page = await openProgramIn(engine, PHONE_UPRIGHT);
   // The start screen lists no options: its answer is typed.
-  await typeKeys(page, '1\r');
+  await typeKeys(page, TO_MENU);
   // The menu's item, then the answers the verdict's keys give.
-  const answers = verdict.keys.split('\r').filter(Boolean).slice(1).map(Number);
+  const answers = verdict.keys.slice(TO_MENU.length).split('\r').filter(Boolean).map(Number);
+  assert.equal(`${answers[0]}\r`, choose('consciousness'));
   for (const answer of answers) {
     assert.ok(!(await answerShown(page)), '"Ответить" waits for an answer');
-    await choose(page, answer);
+    await tapOption(page, answer);
     assert.ok(await answerShown(page), '"Ответить" offered once an answer is typed');
     await page.evaluate(() => document.querySelector('#screen-text .answer').click());
     await waitUntilSettled(page);
@@ -124,7 +126,7 @@ test('"Экран как на ПК" shows the grid upright, and switched off the
     }, action);
   assert.deepEqual(await pcScreen('look'), { pressed: 'false', view: 'reading', shown: true });
   assert.deepEqual(await pcScreen('press'), { pressed: 'true', view: 'grid', shown: true });
-  await typeKeys(page, '1\r');
+  await typeKeys(page, TO_MENU);
   await assertScreenIs(page, expected.get('menu_first'));
   assert.deepEqual(await pcScreen('press'), { pressed: 'false', view: 'reading', shown: true });
   await assertReadable(page, expected.get('menu_first'));

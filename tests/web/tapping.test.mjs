@@ -4,9 +4,9 @@
 // screen; only ENTER or "Ответить" answers.
 
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
+import { openProgram, sharedBrowser, waitUntilSettled } from './browser.mjs';
 import { differences, readPage, typeKeys } from './page-screen.mjs';
 import { PHONE_LANDSCAPE, PHONE_UPRIGHT, tapKeys } from './phone.mjs';
 import { readExpectedScreens } from './screen-file.mjs';
@@ -17,13 +17,10 @@ const QUESTION = expected.get('consciousness_q1');
 const NEXT = expected.get('consciousness_q2');
 assert.equal(NEXT.keys, `${QUESTION.keys}2\r`);
 
-async function openOn(browser, viewport) {
-  const page = await browser.newPage();
-  await page.emulate({ viewport: { ...viewport, isMobile: true, hasTouch: true }, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
-  await page.goto(pageUrl());
-  await waitUntilSettled(page);
-  return page;
-}
+const openOn = (browser, viewport) =>
+  openProgram(browser, (page) =>
+    page.emulate({ viewport: { ...viewport, isMobile: true, hasTouch: true }, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' }),
+  );
 
 // The question as it shows with `typed` in its answer field and the cursor after it.
 function questionWith(typed) {
@@ -42,18 +39,10 @@ async function assertShows(page, screen, what) {
 const typedNow = (page) => page.evaluate(() => window.veldoran.outline().typed);
 
 describe('choosing an option by touch', () => {
-  let browser;
-
-  before(async () => {
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-  });
+  const shared = sharedBrowser();
 
   it('upright: a tap on its row types its number in place of the answer, and shows it chosen', async () => {
-    const page = await openOn(browser, PHONE_UPRIGHT);
+    const page = await openOn(shared.browser, PHONE_UPRIGHT);
     await typeKeys(page, QUESTION.keys);
     const row = async (option) => page.$(`#screen-text .option[data-option="${option}"]`);
     const pressed = () => page.$$eval('#screen-text .option', (rows) => rows.map((r) => r.getAttribute('aria-pressed')));
@@ -73,7 +62,7 @@ describe('choosing an option by touch', () => {
   });
 
   it('landscape: a tap on an option\'s row of the grid chooses it; elsewhere it does nothing', async () => {
-    const page = await openOn(browser, PHONE_LANDSCAPE);
+    const page = await openOn(shared.browser, PHONE_LANDSCAPE);
     await typeKeys(page, QUESTION.keys);
     assert.equal(await page.evaluate(() => document.documentElement.dataset.view), 'grid');
     const grid = await (await page.$('#grid canvas')).boundingBox();
