@@ -201,7 +201,11 @@ export class ReadingView {
       this.#answer.tabIndex = -1;
       this.#answer.addEventListener('pointerdown', (event) => event.preventDefault());
       this.#answer.addEventListener('click', (event) => this.#send(event.timeStamp));
-      children.push(this.#prompt, this.#answer);
+      // Kept in view below the options however far they scroll.
+      const bar = document.createElement('div');
+      bar.className = 'answer-bar';
+      bar.append(this.#prompt, this.#answer);
+      children.push(bar);
     }
     this.#element.replaceChildren(...children);
   }
