@@ -113,10 +113,11 @@ int open_nonblocking_output(int fd) {
 // as it ends.
 constexpr const char* kWaitMark = "VELDORAN_WAIT_MARK";
 
+// A link in the file's place is not followed, as for the protocol file.
 int wait_mark() {
     const char* path = std::getenv(kWaitMark);
     if (path == nullptr || *path == '\0') return -1;
-    return open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
+    return open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
 }
 
 // How often output stopped by the terminal is tried again, in milliseconds.
