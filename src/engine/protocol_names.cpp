@@ -1,5 +1,7 @@
 #include "engine/protocol_names.hpp"
 
+#include "console/restrict_false_positive.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -39,7 +41,9 @@ std::string joined(std::span<const ScreenWrite> writes, bool (*wanted)(const Scr
 
 std::string record_title(const Header& header) {
     std::string title(header.title);
+    VELDORAN_RESTRICT_FALSE_POSITIVE_BEGIN
     if (!header.subtitle.empty()) title += " " + std::string(header.subtitle);
+    VELDORAN_RESTRICT_FALSE_POSITIVE_END
     return title;
 }
 
