@@ -31,9 +31,9 @@ expect_in() {
         grep -qF -- "$text" "$root/man/$page" || fail "man/$page does not say \"$text\""
     done
 }
-expect_in veldoran.1.in "с ${russian[count]} консультациями" "пункт $interpreter меню" \
+expect_in ru/veldoran.1.in "с ${russian[count]} консультациями" "пункт $interpreter меню" \
     "ответ $exit_choice в меню" "вне 1\\(en$again" "Ответ $again рисует меню заново"
-expect_in veldoran.en.1.in "offers ${english[count]} consultations" "menu item $interpreter" \
+expect_in en/veldoran.1.in "offers ${english[count]} consultations" "menu item $interpreter" \
     "answer $exit_choice in the menu" "outside 1\\(en$again" "Answer $again draws the menu again"
 
 echo "--- README.md: the terminal types tested"
