@@ -68,6 +68,7 @@ TEST(ConsultationProtocol, ConsciousnessScaleBlockInFull) {
     const ProtocolRun run('2', {"2", "7", "2", "1.4"});
     EXPECT_EQ(run.only_block(),
               "Дата и время: 23.12.2026 02:40:05 +00:00\n"
+              "Дата и время окончания: 23.12.2026 02:40:05 +00:00\n"
               "Программа: " +
                   program_identity() +
                   "\n"
