@@ -13,6 +13,7 @@
 #include "platform/locale_setup.hpp"
 #include "platform/process/posix_launcher.hpp"
 #include "platform/protocol/command_line.hpp"
+#include "platform/standard_descriptors.hpp"
 #include "platform/terminal/signals.hpp"
 #include "platform/terminal/terminfo.hpp"
 #include "platform/terminal/terminfo_terminal.hpp"
@@ -33,6 +34,7 @@ std::optional<std::string> environment_variable(const char* name) {
 
 int main(int argc, char** argv) {
     using namespace veldoran;
+    hold_closed_standard_descriptors();
     select_locale();
     end_internal_failures_with(kInternalFailureStatus, kInternalFailure);
     CommandLine command_line;

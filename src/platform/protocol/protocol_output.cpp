@@ -109,6 +109,9 @@ ProtocolOutput ProtocolOutput::at_end() {
 }
 
 std::variant<ProtocolOutput, std::string> ProtocolOutput::stream(int fd, Writer writer) {
+    // Open for reading only, it is as good as closed (and is so when it was started closed).
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) return output_problem(EBADF);
     const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     if (copy < 0) return output_problem(errno);
     return ProtocolOutput(Kind::stream, copy, "на стандартный вывод", std::move(writer));
