@@ -1,6 +1,7 @@
 #include "platform/protocol/protocol_output.hpp"
 
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +74,26 @@ std::string no_device_problem(const std::string& name) {
     return output_problem(ENXIO);
 }
 
+// More than the longest block (a stroke-type consultation with every item answered takes about
+// 8 KiB).
+constexpr off_t kBlockRoom = 16 * 1024;
+
+// Whether a block will have room, asked of the filesystem beyond the file's end so that its size
+// and contents stay as they were (the room stays held for the blocks). Only a plain "no" refuses:
+// a filesystem that cannot tell (EOPNOTSUPP and the like) is trusted.
+std::optional<std::string> no_room_for_a_block(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    int result = 0;
+    do {
+        result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, status.st_size, kBlockRoom);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+        return output_problem(errno);
+    }
+    return std::nullopt;
+}
+
 // A second descriptor of the same file that can read it (the first one only writes), or -1.
 int reader_of(int fd) {
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
@@ -96,7 +117,11 @@ std::variant<ProtocolOutput, std::string> ProtocolOutput::open_file(const std::s
         ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
                kProtocolMode);
     if (fd < 0) return errno == ENXIO ? no_device_problem(name) : output_problem(errno);
-    if (const auto problem = unsuitable(fd)) {
+    if (auto problem = unsuitable(fd)) {
+        ::close(fd);
+        return *problem;
+    }
+    if (auto problem = no_room_for_a_block(fd)) {
         ::close(fd);
         return *problem;
     }
@@ -112,6 +137,7 @@ std::variant<ProtocolOutput, std::string> ProtocolOutput::stream(int fd, Writer 
     // Open for reading only, it is as good as closed (and is so when it was started closed).
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) return output_problem(EBADF);
+    if (auto problem = no_room_for_a_block(fd)) return *problem;
     const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     if (copy < 0) return output_problem(errno);
     return ProtocolOutput(Kind::stream, copy, "на стандартный вывод", std::move(writer));
