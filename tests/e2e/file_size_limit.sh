@@ -46,7 +46,7 @@ status=$(wait_for_exit)
 head -n 1 "$WORK/card.txt" | grep -q "^Дата и время: " || fail "something before the block: $(cat "$WORK/card.txt")"
 grep -qx "Заключение: ЭТО КОМА" "$WORK/card.txt" || fail "the block that fits is missing: $(cat "$WORK/card.txt")"
 [ "$(tail -c 2 "$WORK/card.txt" | od -An -c | tr -d ' ')" = '\n\n' ] || fail "the block is not whole"
-! grep -q "veldoran\|ИНСУЛЬТ" "$WORK/card.txt" || fail "more than whole blocks: $(cat "$WORK/card.txt")"
+! grep -q "^veldoran: \|ИНСУЛЬТ\|failed" "$WORK/card.txt" || fail "more than whole blocks: $(cat "$WORK/card.txt")"
 iconv -f UTF-8 -t UTF-8 "$WORK/card.txt" >/dev/null || fail "the card is not valid UTF-8"
 stop_session
 
