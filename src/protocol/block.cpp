@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "console/restrict_false_positive.hpp"
+
 namespace veldoran {
 namespace {
 
@@ -15,8 +17,10 @@ std::string two_digits(int value) {
 // offset with seconds ("+00:20:30") keeps them, or the instant would be off by them.
 std::string utc_offset(int seconds) {
     const int magnitude = seconds < 0 ? -seconds : seconds;
+    VELDORAN_RESTRICT_FALSE_POSITIVE_BEGIN
     std::string text = (seconds < 0 ? "-" : "+") + two_digits(magnitude / 3600) + ":" +
                        two_digits(magnitude / 60 % 60);
+    VELDORAN_RESTRICT_FALSE_POSITIVE_END
     if (magnitude % 60 != 0) text += ":" + two_digits(magnitude % 60);
     return text;
 }
