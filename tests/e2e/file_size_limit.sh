@@ -34,11 +34,11 @@ VELDORAN="$WORK/program"
 start_program
 to_menu
 consciousness_coma
-answer 4 # the stroke type, every item with Enter alone: a block that does not fit
+choose stroke # every item with Enter alone, after the introduction: a block that does not fit
 for _ in $(seq 35); do answer ""; done
 wait_for "Выход в меню - ENTER?"
 answer ""
-answer 6
+choose exit
 status=$(wait_for_exit)
 [ "$status" = 3 ] || fail "exit status $status, expected 3"
 [ "$(grep -c "^Дата и время: " "$WORK/card.txt")" = 1 ] || fail "not one block: $(cat "$WORK/card.txt")"

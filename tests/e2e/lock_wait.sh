@@ -47,15 +47,14 @@ start_program
 to_menu
 hold_lock
 to_consciousness_question_3
-answer 5
-wait_for "Выход в меню - ENTER?"
+consciousness_verdict 5 "ЭТО КОМА"
 answer ""
-wait_for "5- Выход в MS DOS"
+wait_for_menu
 [ "$(cat "$WORK/card.txt")" = "Запись другой программы: начало, " ] ||
     fail "written through the lock: $(cat "$WORK/card.txt")"
 release_lock
 wait_until "the block was not written once the lock was free" grep -qx "Заключение: ЭТО КОМА" "$WORK/card.txt"
-answer 6
+choose exit
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 expect_card "$OTHER_TEXT" "(block)"
@@ -66,7 +65,7 @@ CAPTURE_STDERR=1 start_program
 to_menu
 hold_lock
 consciousness_coma
-answer 6
+choose exit
 wait_until "no word on stderr of the wait: $(cat "$WORK/stderr" 2>/dev/null)" grep -qxF \
     "veldoran: файл протокола «$WORK/card.txt» занят другой программой; жду до 10 с, чтобы дописать протокол (Ctrl+C - не ждать)" \
     "$WORK/stderr"
