@@ -41,11 +41,19 @@ int main(int argc, char** argv) {
         report("программе нужен терминал: стандартный ввод и вывод должны быть терминалом");
         return kNotATerminal;
     }
-    if (!terminfo::load(STDOUT_FILENO)) {
-        report(
-            "этот терминал (TERM) не может показать экран программы; задайте, например, "
-            "TERM=xterm");
-        return kNotATerminal;
+    switch (terminfo::load(STDOUT_FILENO)) {
+        case terminfo::Loaded::yes:
+            break;
+        case terminfo::Loaded::unusable:
+            report(
+                "этот терминал (TERM) не может показать экран программы; задайте, например, "
+                "TERM=xterm");
+            return kNotATerminal;
+        case terminfo::Loaded::no_descriptor:
+            report(
+                "программе не хватает файловых дескрипторов (ulimit -n): описание терминала "
+                "не открыть");
+            return kNotATerminal;
     }
     ProgramEnd end;
     {

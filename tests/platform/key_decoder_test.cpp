@@ -246,7 +246,7 @@ std::string printable(const std::string& bytes) {
 TEST_F(NamedTerminals, EveryKeyStringIsOneKeyInBothCursorModes) {
     for (const char* term : kNamedTerminals) {
         setenv("TERM", term, 1);
-        ASSERT_TRUE(terminfo::load(-1)) << term;
+        ASSERT_EQ(terminfo::load(-1), terminfo::Loaded::yes) << term;
         const std::vector<KeyString> described = terminfo::key_strings();
         ASSERT_FALSE(described.empty()) << term;
         std::vector<KeyString> sent = described;
