@@ -70,9 +70,6 @@ int main(int argc, char** argv) {
     if (!end.failure.empty()) report(std::string(kInternalFailure) + ": " + end.failure);
     end.status = command_line.finish(end.status);
     if (end.signal == 0) end.signal = late_ending_signal();
-    if (end.signal != 0) {
-        std::signal(end.signal, SIG_DFL);
-        std::raise(end.signal);
-    }
+    if (end.signal != 0) end_by_signal(end.signal);
     return end.status;
 }
