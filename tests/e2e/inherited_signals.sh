@@ -17,15 +17,15 @@ chmod +x "$WORK/blocked" "$WORK/interpreter"
 
 start_program "COMSPEC=$WORK/interpreter" "$WORK/blocked" "$WORK/program.mask"
 to_menu
-answer 5
+choose interpreter
 wait_until "the interpreter did not run" test -s "$WORK/interpreter.mask"
 cmp -s "$WORK/program.mask" "$WORK/interpreter.mask" ||
     fail "the interpreter's mask $(cat "$WORK/interpreter.mask") is not the inherited $(cat "$WORK/program.mask")"
-wait_for "5- Выход в MS DOS"
+wait_for_menu
 tmx resize-window -t e2e -x 70 -y 20
 wait_for "Окно терминала слишком мало."
 tmx resize-window -t e2e -x 80 -y 25
-wait_for "5- Выход в MS DOS"
+wait_for_menu
 kill -TERM "$(program_pid)"
 status=$(wait_for_exit)
 [ "$status" = 143 ] || fail "exit status $status, expected 143"
