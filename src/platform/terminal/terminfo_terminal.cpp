@@ -163,9 +163,10 @@ TerminfoTerminal::TerminfoTerminal(int input, int output)
           TerminalPalette{.bright_colours = terminfo::number("colors") >= 16,
                           .pc_order = pc_order_colours()}),
       painter_(terminal_codes()) {
-    enter_key_mode();
+    // A fault from here on finds the way back to the mode found at start already set.
     read_size();
     set_restore_on_crash();
+    enter_key_mode();
 }
 
 TerminfoTerminal::~TerminfoTerminal() {
