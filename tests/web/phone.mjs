@@ -12,8 +12,8 @@ export const PHONE_LANDSCAPE = {
 export const PHONE_PORTRAIT = { ...PHONE_LANDSCAPE, width: 390, height: 844, isLandscape: false };
 
 const LABELS = new Map([
-  ['\r', 'ENTER'],
-  ['\x1b', 'Esc'],
+  ['\r', 'Ввод'],
+  ['\x1b', 'Сброс'],
   ['\b', '⌫'],
 ]);
 

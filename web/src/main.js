@@ -54,24 +54,29 @@ function openPage() {
     document.documentElement.style.backgroundColor = PC_COLOURS[model.border];
   };
 
+  // After a page button's work the next key is the program's again. The page stays where it
+  // was scrolled to.
+  const focusProgram = () => gridElement.focus({ preventScroll: true });
   const touch = window.matchMedia('(pointer: coarse)').matches;
-  const protocol = createProtocolCopy({ document, navigator });
-  const { switches } = arrangePage({
+  const protocol = createProtocolCopy({ document, navigator, focusProgram });
+  const ended = document.getElementById('ended');
+  const { arrange } = arrangePage({
     document,
     window,
     area,
     grid: gridElement,
     hint: document.getElementById('turn-hint'),
     panel: document.getElementById('panel'),
-    ended: document.getElementById('ended'),
+    ended,
+    buttons: [protocol.button],
     sendKey: (code, time) => sendKey(code, time),
     setScreenReader: (on) => {
       mirror.speaking = on;
     },
+    focusProgram,
     touch,
     onCell: (width, height, ratio) => grid.resize(width, height, ratio),
   });
-  switches.append(protocol.button);
   // Sound may start only from a key or a tap; the tones keep their time until then.
   const tones = new AudioTonePort();
   for (const type of ['keydown', 'pointerup', 'touchend']) {
@@ -137,7 +142,10 @@ function openPage() {
         failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
         failureLine.hidden = !failure;
         showEnd(true);
-        restart.focus();
+        // Arranged with the end in the panel, then scrolled to it: the note and the button show.
+        arrange();
+        restart.focus({ preventScroll: true });
+        ended.scrollIntoView({ block: 'nearest', inline: 'nearest' });
       },
     });
   };
@@ -164,6 +172,7 @@ function openPage() {
     model.reset();
     show();
     run();
+    focusProgram();
   });
 
   window.veldoran = {
