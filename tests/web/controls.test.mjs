@@ -64,13 +64,14 @@ function controlsInView() {
     controls: controls.map(nameOf),
     outOfView: controls.filter((element) => !inView(element)).map(nameOf),
     overGrid: controls.filter((element) => element.id !== 'grid' && overGrid(element)).map(nameOf),
-    // A label on two lines has two boxes.
+    // A label on two lines has two boxes; one wider than its button is cut off.
     wrapped: controls
-      .filter((element) => element.matches('#panel .switches button, #restart'))
+      .filter((element) => element.matches('button'))
       .filter((element) => {
         const range = document.createRange();
         range.selectNodeContents(element);
-        return new Set([...range.getClientRects()].map((box) => Math.round(box.top))).size > 1;
+        const lines = new Set([...range.getClientRects()].map((box) => Math.round(box.top)));
+        return lines.size > 1 || range.getBoundingClientRect().width > element.clientWidth;
       })
       .map(nameOf),
     gridMargin: Math.min(canvas.left, canvas.top, view.right - canvas.right, view.bottom - canvas.bottom) * ratio,
@@ -150,7 +151,7 @@ describe('every control in view', () => {
         const found = await page.evaluate(controlsInView);
         assert.deepEqual(found.unreachable, [], `${at}: not reached by scrolling`);
         assert.deepEqual(found.overGrid, [], `${at}: over the grid`);
-        assert.deepEqual(found.wrapped, [], `${at}: a label on two lines`);
+        assert.deepEqual(found.wrapped, [], `${at}: a label on two lines or cut off`);
         if (window.everythingShows) {
           assert.deepEqual(found.outOfView, [], `${at}: out of view`);
           assert.ok(found.gridMargin >= 4, `${at}: the grid ${found.gridMargin} device px from the window's edge`);

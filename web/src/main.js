@@ -59,6 +59,7 @@ function openPage() {
   const focusProgram = () => gridElement.focus({ preventScroll: true });
   const touch = window.matchMedia('(pointer: coarse)').matches;
   const protocol = createProtocolCopy({ document, navigator, focusProgram });
+  const panel = document.getElementById('panel');
   const ended = document.getElementById('ended');
   const { arrange } = arrangePage({
     document,
@@ -66,7 +67,7 @@ function openPage() {
     area,
     grid: gridElement,
     hint: document.getElementById('turn-hint'),
-    panel: document.getElementById('panel'),
+    panel,
     ended,
     buttons: [protocol.button],
     sendKey: (code, time) => sendKey(code, time),
@@ -142,10 +143,11 @@ function openPage() {
         failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
         failureLine.hidden = !failure;
         showEnd(true);
-        // Arranged with the end in the panel, then scrolled to it: the note and the button show.
+        // Arranged with the end in the panel, then scrolled to it: the panel shows, and in it
+        // (where it is taller than the window) the note and the button.
         arrange();
         restart.focus({ preventScroll: true });
-        ended.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+        for (const shown of [panel, ended]) shown.scrollIntoView({ block: 'nearest', inline: 'nearest' });
       },
     });
   };
