@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "console/restrict_false_positive.hpp"
+
 namespace veldoran {
 namespace {
 
@@ -14,8 +16,10 @@ std::string two_digits(int value) {
 // "+03:00": the zone, so that the hour repeated when clocks go back is not ambiguous.
 std::string utc_offset(int minutes) {
     const int magnitude = minutes < 0 ? -minutes : minutes;
+    VELDORAN_RESTRICT_FALSE_POSITIVE_BEGIN
     return (minutes < 0 ? "-" : "+") + two_digits(magnitude / 60) + ":" +
            two_digits(magnitude % 60);
+    VELDORAN_RESTRICT_FALSE_POSITIVE_END
 }
 
 std::string date_and_time(const LocalDateTime& at) {
