@@ -52,35 +52,43 @@ function openPage() {
   });
   const mirror = new ScreenMirror(document, document.getElementById('screen-news'));
   // The screen as text: read beside the grid, or shown instead of it where it is too narrow.
+  const screenText = document.getElementById('screen-text');
   const reading = new ReadingView({
     document,
     window,
-    element: document.getElementById('screen-text'),
+    element: screenText,
     grid: gridElement,
     sendKey: (code, time) => sendKey(code, time),
+    focusProgram: () => focusProgram(),
   });
   const paintBorder = () => {
     document.documentElement.style.backgroundColor = PC_COLOURS[model.border];
   };
 
+  // After a page button's work the next key is the program's again. The page stays where it
+  // was scrolled to.
+  const focusProgram = () => (reading.reading ? screenText : gridElement).focus({ preventScroll: true });
   const touch = window.matchMedia('(pointer: coarse)').matches;
-  const protocol = createProtocolCopy({ document, navigator });
-  const { switches } = arrangePage({
+  const protocol = createProtocolCopy({ document, navigator, focusProgram });
+  const panel = document.getElementById('panel');
+  const ended = document.getElementById('ended');
+  const { arrange } = arrangePage({
     document,
     window,
     area,
     grid: gridElement,
     hint: document.getElementById('turn-hint'),
-    panel: document.getElementById('panel'),
-    ended: document.getElementById('ended'),
+    panel,
+    ended,
+    buttons: [reading.pcScreen, protocol.button],
     sendKey: (code, time) => sendKey(code, time),
     setScreenReader: (on) => {
       mirror.speaking = on;
     },
+    focusProgram,
     touch,
     onCell: (width, height, ratio) => grid.resize(width, height, ratio),
   });
-  switches.append(reading.pcScreen, protocol.button);
   // Sound may start only from a key or a tap; the tones keep their time until then.
   const tones = new AudioTonePort();
   for (const type of ['keydown', 'pointerup', 'touchend']) {
@@ -151,7 +159,11 @@ function openPage() {
         failureLine.hidden = !failure;
         showEnd(true);
         mirror.ended(ENDED_NOTE);
-        restart.focus();
+        // Arranged with the end in the panel, then scrolled to it: the panel shows, and in it
+        // (where it is taller than the window) the note and the button.
+        arrange();
+        restart.focus({ preventScroll: true });
+        for (const shown of [panel, ended]) shown.scrollIntoView({ block: 'nearest', inline: 'nearest' });
       },
     });
   };
@@ -179,6 +191,7 @@ function openPage() {
     model.reset();
     show();
     run();
+    focusProgram();
   });
 
   window.veldoran = {

@@ -94,8 +94,9 @@ export class ReadingView {
   #narrow;
 
   // `element` gets the text; `grid` is the grid's element, whose option rows take taps too;
-  // `sendKey(code, time)` hands the program a key as the keyboard would.
-  constructor({ document, window, element, grid, sendKey }) {
+  // `sendKey(code, time)` hands the program a key as the keyboard would; `focusProgram()` gives
+  // the focus back to the program after the switch.
+  constructor({ document, window, element, grid, sendKey, focusProgram }) {
     this.#document = document;
     this.#root = document.documentElement;
     this.#element = element;
@@ -119,6 +120,7 @@ export class ReadingView {
     this.pcScreen.addEventListener('click', () => {
       this.pcScreen.setAttribute('aria-pressed', String(this.pcScreen.getAttribute('aria-pressed') !== 'true'));
       this.#arrange();
+      focusProgram();
     });
     this.#narrow = window.matchMedia(NARROW_QUERY);
     this.#narrow.addEventListener('change', () => this.#arrange());
