@@ -151,6 +151,13 @@ export class ReadingView {
     this.#showTyped();
   }
 
+  // The program has ended: its last screen stays, with nothing more to choose or send.
+  ended() {
+    this.#outline = { ...this.#outline, prompt: '' };
+    this.#sent = true;
+    this.#showTyped();
+  }
+
   // A new run: nothing shown yet.
   reset() {
     this.present(NO_OUTLINE, new Uint32Array(0));
