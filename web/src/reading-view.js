@@ -55,14 +55,19 @@ export function optionOnRow(outline, row) {
 
 const ELEMENTS = { title: 'h1', heading: 'h2', group: 'h3', option: 'div', verdict: 'p', text: 'p' };
 
-// A part's element, in the colours of the cell it starts on (the first that is not blank).
+// The attributes of the cell a part starts on (its first that is not blank).
+function attributesOf(part, cells) {
+  const lead = part.text.length - part.text.trimStart().length;
+  const word = ((part.row - 1) * COLUMNS + Math.min(COLUMNS - 1, part.column - 1 + lead)) * WORDS_PER_CELL;
+  return cells[word + 1];
+}
+
+// A part's element, in the foreground colour it has on the screen.
 function partElement(document, part, cells) {
   const element = document.createElement(ELEMENTS[part.kind] ?? 'p');
   element.className = part.kind;
   element.textContent = part.text;
-  const lead = part.text.length - part.text.trimStart().length;
-  const word = ((part.row - 1) * COLUMNS + Math.min(COLUMNS - 1, part.column - 1 + lead)) * WORDS_PER_CELL;
-  element.style.color = PC_COLOURS[foregroundOf(cells[word + 1])];
+  element.style.color = PC_COLOURS[foregroundOf(attributesOf(part, cells))];
   if (part.kind === 'option') {
     element.setAttribute('role', 'button');
     element.dataset.option = String(part.option);
@@ -165,8 +170,9 @@ export class ReadingView {
 
   #build(outline, cells) {
     const document = this.#document;
-    const background = cells.length ? PC_COLOURS[backgroundOf(cells[1])] : '';
-    this.#element.style.backgroundColor = background;
+    // The background the screen's first text stands on (its title).
+    const [first] = outline.parts;
+    this.#element.style.backgroundColor = first ? PC_COLOURS[backgroundOf(attributesOf(first, cells))] : '';
     const children = [];
     let frame = null;
     let paragraph = null;
