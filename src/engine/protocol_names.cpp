@@ -1,9 +1,9 @@
 #include "engine/protocol_names.hpp"
 
-#include "console/restrict_false_positive.hpp"
-
 #include <algorithm>
 #include <cctype>
+
+#include "console/restrict_false_positive.hpp"
 
 namespace veldoran {
 namespace {
