@@ -14,13 +14,15 @@ tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 # environment changed as env(1) would; the pane's shell records the terminal mode before and
 # after, the program's pid and its exit status in $WORK. The shell's own messages
 # ("Terminated" ...) go to a file, off the screen. With CAPTURE_STDERR=1 the program's stderr
-# goes to $WORK/stderr instead of the terminal, for expect_terminal_restored.
+# goes to $WORK/stderr instead of the terminal, for expect_terminal_restored. STTY_E2E holds
+# stty settings the pane's terminal has before the program starts.
 start_program() {
     local variables=${*@Q} program_stderr="&3"
     [ "${CAPTURE_STDERR:-0}" = 1 ] && program_stderr="$WORK/stderr"
     cat >"$WORK/pane.sh" <<SCRIPT
 exec 3>&2 2>"$WORK/shell.stderr"
 ulimit -c 0
+stty ${STTY_E2E:-}
 stty -g >"$WORK/stty.before"
 bash -c 'echo \$\$ >"$WORK/pid"; export TERM=xterm-256color VELDORAN_WAIT_MARK="$WORK/waits"; exec env "\$@" 2>$program_stderr' - $variables "$VELDORAN"
 echo \$? >"$WORK/status"
@@ -63,6 +65,15 @@ stop_session() {
 }
 
 screen() { tmx capture-pane -p -t e2e; }
+
+# expect_screen NAME: the pane shows the text of the expected screen tests/screens/NAME.screen.
+expect_screen() {
+    local file
+    file="$(dirname "${BASH_SOURCE[0]}")/../screens/$1.screen"
+    diff <(sed -n '/^text:/,/^colours:/{/^|/p}' "$file" | sed -E 's/^\|//; s/\|$//; s/ +$//') \
+        <(screen | sed -E 's/ +$//') >"$WORK/screen.diff" ||
+        fail "the screen is not $1: $(cat "$WORK/screen.diff")"
+}
 
 # The program marks in $WORK/waits each wait for a key with nothing left to do: "w" as it starts,
 # "." as it ends.

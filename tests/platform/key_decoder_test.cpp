@@ -248,7 +248,7 @@ TEST_F(NamedTerminals, EveryKeyStringIsOneKeyInBothCursorModes) {
     ASSERT_FALSE(terms.empty());
     for (const std::string& term : terms) {
         setenv("TERM", term.c_str(), 1);
-        ASSERT_TRUE(terminfo::load(-1)) << term;
+        ASSERT_EQ(terminfo::load(-1), terminfo::Loaded::yes) << term;
         const std::vector<KeyString> described = terminfo::key_strings();
         ASSERT_FALSE(described.empty()) << term;
         std::vector<KeyString> sent = described;
