@@ -43,11 +43,19 @@ int main(int argc, char** argv) {
         report("программе нужен терминал: стандартный ввод и вывод должны быть терминалом");
         return kNotATerminal;
     }
-    if (!terminfo::load(STDOUT_FILENO)) {
-        report(
-            "этот терминал (TERM) не может показать экран программы; задайте, например, "
-            "TERM=xterm");
-        return kNotATerminal;
+    switch (terminfo::load(STDOUT_FILENO)) {
+        case terminfo::Loaded::yes:
+            break;
+        case terminfo::Loaded::unusable:
+            report(
+                "этот терминал (TERM) не может показать экран программы; задайте, например, "
+                "TERM=xterm");
+            return kNotATerminal;
+        case terminfo::Loaded::no_descriptor:
+            report(
+                "программе не хватает файловых дескрипторов (ulimit -n): описание терминала "
+                "не открыть");
+            return kNotATerminal;
     }
     ProgramEnd end;
     {
@@ -66,9 +74,6 @@ int main(int argc, char** argv) {
     end.status = command_line.finish(end.status);
     if (end.signal == 0) end.signal = command_line.ending_signal();
     if (end.signal == 0) end.signal = late_ending_signal();
-    if (end.signal != 0) {
-        std::signal(end.signal, SIG_DFL);
-        std::raise(end.signal);
-    }
+    if (end.signal != 0) end_by_signal(end.signal);
     return end.status;
 }

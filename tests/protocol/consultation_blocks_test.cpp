@@ -21,14 +21,8 @@
 namespace veldoran {
 namespace {
 
-struct FixedClock : Clock {
-    LocalDateTime now() override { return {2026, 12, 23, 2, 40, 5}; }
-};
-
-struct CollectingSink : ProtocolSink {
-    void deliver(const std::string& block) override { blocks.push_back(block); }
-    std::vector<std::string> blocks;
-};
+using testing::CollectingSink;
+using testing::FixedClock;
 
 // One program run with a protocol: start screen, menu item, the lines typed, then what the
 // script leaves (normally the next menu, where it runs out).

@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "protocol/block.hpp"
+#include "support/fakes.hpp"
 
 namespace veldoran {
 namespace {
 
-struct FixedClock : Clock {
-    LocalDateTime now() override { return at; }
-    LocalDateTime at{2026, 3, 7, 4, 5, 9, -12600};
-};
-
-struct CollectingSink : ProtocolSink {
-    void deliver(const std::string& block) override { blocks.push_back(block); }
-    std::vector<std::string> blocks;
-};
+using testing::CollectingSink;
+using testing::FixedClock;
 
 AnsweredQuestion eye_opening(std::string typed, int choice) {
     AnsweredQuestion answer;
@@ -156,7 +150,7 @@ TEST(ProtocolRecorder, AConsultationAcrossMidnightIsDatedByItsStartAndItsEnd) {
 
 class RecorderTest : public ::testing::Test {
   protected:
-    FixedClock clock_;
+    FixedClock clock_{{2026, 3, 7, 4, 5, 9, -12600}};
     CollectingSink sink_;
     ProtocolRecorder recorder_{clock_, sink_};
 };

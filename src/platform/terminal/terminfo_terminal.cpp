@@ -121,10 +121,11 @@ int open_nonblocking_output(int fd) {
 // as it ends.
 constexpr const char* kWaitMark = "VELDORAN_WAIT_MARK";
 
+// A link in the file's place is not followed, as for the protocol file.
 int wait_mark() {
     const char* path = std::getenv(kWaitMark);
     if (path == nullptr || *path == '\0') return -1;
-    return open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
+    return open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
 }
 
 // How often output stopped by the terminal is tried again, in milliseconds.
@@ -162,9 +163,10 @@ TerminfoTerminal::TerminfoTerminal(int input, int output)
           TerminalPalette{.bright_colours = terminfo::number("colors") >= 16,
                           .pc_order = pc_order_colours()}),
       painter_(terminal_codes()) {
-    enter_key_mode();
+    // A fault from here on finds the way back to the mode found at start already set.
     read_size();
     set_restore_on_crash();
+    enter_key_mode();
 }
 
 TerminfoTerminal::~TerminfoTerminal() {
