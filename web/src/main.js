@@ -159,6 +159,7 @@ function openPage() {
         failureLine.hidden = !failure;
         showEnd(true);
         mirror.ended(ENDED_NOTE);
+        reading.ended();
         // Arranged with the end in the panel, then scrolled to it: the panel shows, and in it
         // (where it is taller than the window) the note and the button.
         arrange();

@@ -151,6 +151,12 @@ export class ReadingView {
     this.#showTyped();
   }
 
+  // The program has ended: nothing is sent any more.
+  ended() {
+    this.#sent = true;
+    this.#showTyped();
+  }
+
   // A new run: nothing shown yet.
   reset() {
     this.present(NO_OUTLINE, new Uint32Array(0));
