@@ -54,7 +54,7 @@ void BrowserTones::enqueue(const Tone& tone) {
     }
     const ScheduledTone scheduled = timeline_.add(now, tone);
     page::sound_tone(scheduled.starts_run, page_seconds(scheduled.start),
-                     page_seconds(scheduled.end), scheduled.pitch_hz);
+                     page_seconds(scheduled.end), scheduled.pitch_hz, scheduled.audibility);
 }
 
 void BrowserTones::wait_until_played() {

@@ -17,8 +17,14 @@ EM_JS(void, page_present, (const std::uint32_t* cells, int row, int column, int 
 EM_ASYNC_JS(int, page_next_key, (), { return await Module.veldoranPage.nextKey(); });
 EM_JS(void, page_discard_keys, (), { Module.veldoranPage.discardKeys(); });
 EM_JS(double, page_tone_clock, (), { return Module.veldoranPage.tones.now(); });
-EM_JS(void, page_sound_tone, (int starts_run, double start, double end, double pitch), {
-    Module.veldoranPage.tones.sound({ startsRun: starts_run !== 0, start, end, pitch });
+EM_JS(void, page_sound_tone, (int starts_run, double start, double end, double pitch,
+                              double fade_seconds, double silent_from_hz,
+                              double silent_from_rate_share), {
+    Module.veldoranPage.tones.sound({
+        startsRun: starts_run !== 0, start, end, pitch,
+        audibility: { fadeSeconds: fade_seconds, silentFromHz: silent_from_hz,
+                      silentFromRateShare: silent_from_rate_share },
+    });
 });
 EM_ASYNC_JS(void, page_wait_for_clock, (double time), {
     await Module.veldoranPage.tones.waitUntil(time);
@@ -48,8 +54,10 @@ double tone_clock() {
     return page_tone_clock();
 }
 
-void sound_tone(bool starts_run, double start, double end, double pitch_hz) {
-    page_sound_tone(starts_run ? 1 : 0, start, end, pitch_hz);
+void sound_tone(bool starts_run, double start, double end, double pitch_hz,
+                const Audibility& audibility) {
+    page_sound_tone(starts_run ? 1 : 0, start, end, pitch_hz, audibility.fade_seconds,
+                    audibility.silent_from_hz, audibility.silent_from_rate_share);
 }
 
 void wait_for_clock(double time) {
