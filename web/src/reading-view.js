@@ -62,9 +62,10 @@ function attributesOf(part, cells) {
   return cells[word + 1];
 }
 
-// A part's element, in the foreground colour it has on the screen.
-function partElement(document, part, cells) {
-  const element = document.createElement(ELEMENTS[part.kind] ?? 'p');
+// A part's element, in the foreground colour it has on the screen; a title after the first
+// (a subtitle) is no heading of its own.
+function partElement(document, part, cells, subtitle) {
+  const element = document.createElement(subtitle ? 'p' : (ELEMENTS[part.kind] ?? 'p'));
   element.className = part.kind;
   element.textContent = part.text;
   element.style.color = PC_COLOURS[foregroundOf(attributesOf(part, cells))];
@@ -183,7 +184,7 @@ export class ReadingView {
         paragraph.part = part;
         continue;
       }
-      const element = partElement(document, part, cells);
+      const element = partElement(document, part, cells, part.kind === 'title' && children.length > 0);
       paragraph = part.kind === 'text' ? { element, part } : null;
       if (part.kind !== 'verdict') {
         frame = null;
