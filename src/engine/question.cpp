@@ -34,7 +34,9 @@ int option_number(std::string_view line) {
                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
         return 0;
     }
-    return std::stoi(std::string(digits));
+    int number = 0;
+    for (const char c : digits) number = number * 10 + (c - '0');
+    return number;
 }
 
 std::string joined(std::span<const ScreenWrite> writes, bool (*wanted)(const ScreenWrite&)) {
