@@ -93,16 +93,19 @@ if ([startJs, js].some((code) => /<\/script|<!--/i.test(code)) || /<\/style/i.te
 // Read by src/data-blocks.js.
 const dataBlock = (type, id, content) => `<script type="${type}" id="${id}">${content}</script>\n`;
 const base64 = (bytes) => bytes.toString('base64');
-const blocks =
-  dataBlock('font/woff2', FONT_BLOCK_ID, base64(await readFile(args.font))) +
+// The font before the start script, which needs it; the rest after it, read while the start
+// screen is painted.
+const font = dataBlock('font/woff2', FONT_BLOCK_ID, base64(await readFile(args.font)));
+const rest =
   // Gzipped, a third of its size; level 9 and no time stamp, so the page is the same each build.
   dataBlock('application/gzip', PROGRAM_BLOCK_ID, base64(gzipSync(wasm, { level: 9 }))) +
   dataBlock('text/plain', MODULE_BLOCK_ID, js);
 
 const template = await readFile(path.join(webDir, 'page.html'), 'utf8');
-const scriptAt = template.indexOf('<script>/*START-SCRIPT*/');
+const startTag = '<script>/*START-SCRIPT*/</script>\n';
+const scriptAt = template.indexOf(startTag);
 if (scriptAt < 0) throw new Error('build.mjs: page.html has no start script');
-const page = (template.slice(0, scriptAt) + blocks + template.slice(scriptAt))
+const page = (template.slice(0, scriptAt) + font + startTag + rest + template.slice(scriptAt + startTag.length))
   .replace('/*PAGE-CSS*/', () => css)
   .replace('/*START-SCRIPT*/', () => startJs);
 await writeFile(args.out, page);

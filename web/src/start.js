@@ -1,7 +1,7 @@
-// The page's first script, run while the page is read: the start screen as the build recorded
-// it, painted as soon as the font is there, at the cell the arranged page will give the grid;
-// the program's WebAssembly compiling meanwhile. Only after the screen is shown does the page's
-// module run, arrange the panel and hand the same grid and canvas to the program.
+// The page's first script, run while the rest of the page is still being read: the start screen
+// as the build recorded it, painted as soon as the font is there, at the cell the arranged page
+// will give the grid. Only after that frame is out do the program's WebAssembly compile and the
+// page's module run, arrange the panel and hand the same grid and canvas to the program.
 
 import startScreen from 'veldoran-start-screen';
 
@@ -17,23 +17,20 @@ const FONT_FAMILY = 'VeldoranMono';
 // Settles after the browser has shown what was painted.
 const afterNextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
 
-// The cell the arranged page gives the grid, worked out without a layout; null where that
-// takes one (the keypad shown from the start, or the hint to turn the device).
-function cellBeforeLayout(window, document, touch) {
+// The cell the arranged page gives the grid, worked out without a style or layout pass; null
+// where that takes one (the keypad shown from the start, or the hint to turn the device).
+// Without the keypad (a desktop) the body has no safe-area padding and the window no scroll
+// bar: the room is the window.
+function cellBeforeLayout(window, touch) {
   if (touch) return null;
   const ratio = window.devicePixelRatio || 1;
-  const style = window.getComputedStyle(document.body);
-  const width = document.documentElement.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-  const height = document.documentElement.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+  const { innerWidth: width, innerHeight: height } = window;
   if (width < height && width / COLUMNS < TURN_HINT_CELL_WIDTH) return null;
   // Without the keypad the panel never costs the grid a pixel, wherever it goes.
   return { cell: arrangementFor({ width, height, ratio, besideWidth: 0, belowHeight: 0, keypad: false }).cell, ratio };
 }
 
 function start(window, document) {
-  const compiled = compileProgram(document, window);
-  // A failure shows when the program starts; until then it is not one.
-  compiled.catch(() => {});
   const model = new ScreenModel();
   unpackScreen(startScreen, model);
   const canvas = document.createElement('canvas');
@@ -47,12 +44,23 @@ function start(window, document) {
   });
   document.documentElement.style.backgroundColor = PC_COLOURS[model.border];
   const touch = window.matchMedia('(pointer: coarse)').matches;
-  const early = cellBeforeLayout(window, document, touch);
+  const early = cellBeforeLayout(window, touch);
   if (early) grid.resize(early.cell.width, early.cell.height, early.ratio);
   const shown = grid.painted.then(afterNextFrame).then(() => performance.mark('veldoran-first-screen'));
-  window.veldoranStart = { model, grid, compiled, touch, startScreen };
-  // Where the page must be arranged before the grid has its size, it is arranged at once.
-  (early ? shown : Promise.resolve()).then(() => runModule(document));
+  // The rest waits for the page to be read, and where the grid could have its size without the
+  // page arranged, for the frame with the start screen to be out.
+  const rest = () => {
+    const compiled = compileProgram(document, window);
+    // A failure shows when the program starts; until then it is not one.
+    compiled.catch(() => {});
+    window.veldoranStart = { model, grid, compiled, touch, startScreen };
+    runModule(document);
+  };
+  const read = new Promise((resolve) => {
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', resolve, { once: true });
+    else resolve();
+  });
+  Promise.all([read, early ? shown : null]).then(() => setTimeout(rest));
 }
 
 start(window, document);
