@@ -6,20 +6,23 @@ install(TARGETS veldoran RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The date honours SOURCE_DATE_EPOCH, so a rebuild of the same release gives the same page.
 string(TIMESTAMP VELDORAN_MAN_DATE "%Y-%m-%d" UTC)
 find_program(GZIP_PROGRAM gzip REQUIRED)
-set(man_pages veldoran.1 veldoran.en.1)
+# English in man1, Russian in ru/man1: a Russian locale gets its page from `man veldoran`.
+set(man_languages en ru)
+set(man_install_dirs ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_MANDIR}/ru/man1)
 set(compressed_man_pages)
-foreach(page ${man_pages})
-    configure_file(${PROJECT_SOURCE_DIR}/man/${page}.in ${PROJECT_BINARY_DIR}/man/${page} @ONLY)
+foreach(language dir IN ZIP_LISTS man_languages man_install_dirs)
+    set(page ${PROJECT_BINARY_DIR}/man/${language}/veldoran.1)
+    configure_file(${PROJECT_SOURCE_DIR}/man/${language}/veldoran.1.in ${page} @ONLY)
     # Debian ships manual pages compressed; -n keeps the archive free of the build time.
     add_custom_command(
-        OUTPUT ${PROJECT_BINARY_DIR}/man/${page}.gz
-        COMMAND ${GZIP_PROGRAM} -9 -n -c ${PROJECT_BINARY_DIR}/man/${page} > ${PROJECT_BINARY_DIR}/man/${page}.gz
-        DEPENDS ${PROJECT_BINARY_DIR}/man/${page}
+        OUTPUT ${page}.gz
+        COMMAND ${GZIP_PROGRAM} -9 -n -c ${page} > ${page}.gz
+        DEPENDS ${page}
         VERBATIM)
-    list(APPEND compressed_man_pages ${PROJECT_BINARY_DIR}/man/${page}.gz)
+    list(APPEND compressed_man_pages ${page}.gz)
+    install(FILES ${page}.gz DESTINATION ${dir})
 endforeach()
 add_custom_target(veldoran_man_pages ALL DEPENDS ${compressed_man_pages})
-install(FILES ${compressed_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

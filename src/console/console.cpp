@@ -4,6 +4,7 @@
 
 #include "console/cp866.hpp"
 #include "console/number.hpp"
+#include "console/restrict_false_positive.hpp"
 
 namespace veldoran {
 namespace {
@@ -280,9 +281,11 @@ void Console::act_on_interruption() {
 void Console::error_report(int error, ErrorSite site) {
     end_line();
     write_text(std::u32string_view(U"Error"));
+    VELDORAN_RESTRICT_FALSE_POSITIVE_BEGIN
     write_text(decode_utf8(" " + std::to_string(error)));
     write_text(std::u32string_view(U" at pgm-ctr:"));
     write_text(decode_utf8(" " + std::to_string(static_cast<int>(site))));
+    VELDORAN_RESTRICT_FALSE_POSITIVE_END
     end_program(1);
 }
 

@@ -3,6 +3,7 @@
 set -euo pipefail
 
 VELDORAN=$(realpath "$1")
+PROGRAM=$VELDORAN  # the binary itself, whichever wrapper VELDORAN names later
 WORK=$(mktemp -d)
 SOCKET="veldoran-e2e-$$"
 trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
@@ -13,13 +14,15 @@ tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 # environment changed as env(1) would; the pane's shell records the terminal mode before and
 # after, the program's pid and its exit status in $WORK. The shell's own messages
 # ("Terminated" ...) go to a file, off the screen. With CAPTURE_STDERR=1 the program's stderr
-# goes to $WORK/stderr instead of the terminal, for expect_terminal_restored.
+# goes to $WORK/stderr instead of the terminal, for expect_terminal_restored. STTY_E2E holds
+# stty settings the pane's terminal has before the program starts.
 start_program() {
     local variables=${*@Q} program_stderr="&3"
     [ "${CAPTURE_STDERR:-0}" = 1 ] && program_stderr="$WORK/stderr"
     cat >"$WORK/pane.sh" <<SCRIPT
 exec 3>&2 2>"$WORK/shell.stderr"
 ulimit -c 0
+stty ${STTY_E2E:-}
 stty -g >"$WORK/stty.before"
 bash -c 'echo \$\$ >"$WORK/pid"; export TERM=xterm-256color VELDORAN_WAIT_MARK="$WORK/waits"; exec env "\$@" 2>$program_stderr' - $variables "$VELDORAN"
 echo \$? >"$WORK/status"
@@ -41,6 +44,13 @@ wait_until() {
     done
 }
 
+# with_arguments ARGUMENT...: the binary that start_program runs gets these arguments.
+with_arguments() {
+    printf '#!/bin/sh\nexec "%s" %s\n' "$PROGRAM" "${*@Q}" >"$WORK/program"
+    chmod +x "$WORK/program"
+    VELDORAN="$WORK/program"
+}
+
 # program_pid: the running program's process id.
 program_pid() {
     wait_until "the program did not start" test -s "$WORK/pid"
@@ -55,6 +65,15 @@ stop_session() {
 }
 
 screen() { tmx capture-pane -p -t e2e; }
+
+# expect_screen NAME: the pane shows the text of the expected screen tests/screens/NAME.screen.
+expect_screen() {
+    local file
+    file="$(dirname "${BASH_SOURCE[0]}")/../screens/$1.screen"
+    diff <(sed -n '/^text:/,/^colours:/{/^|/p}' "$file" | sed -E 's/^\|//; s/\|$//; s/ +$//') \
+        <(screen | sed -E 's/ +$//') >"$WORK/screen.diff" ||
+        fail "the screen is not $1: $(cat "$WORK/screen.diff")"
+}
 
 # The program marks in $WORK/waits each wait for a key with nothing left to do: "w" as it starts,
 # "." as it ends.
@@ -143,16 +162,29 @@ expect_terminal_restored() {
     fi
 }
 
-# From the start screen to the main menu.
+source "$(dirname "${BASH_SOURCE[0]}")/menu.bash"
+
+# The last item drawn: once it shows, the menu stands.
+shows_menu() { shows "$(menu_item interpreter)"; }
+wait_for_menu() { wait_for "$(menu_item interpreter)" "$@"; }
+
+# to_menu: from the start screen to the main menu.
 to_menu() {
     wait_for "введи ENTER?"
     answer 1
-    wait_for "5- Выход в MS DOS"
+    wait_for_menu
+}
+
+# choose WHAT: at the main menu, chooses WHAT (as for menu_choice): opens a consultation, leaves
+# for the interpreter, ends the program or draws the menu again.
+choose() {
+    wait_for_menu
+    answer "$(menu_choice "$1")"
 }
 
 # From the main menu, the consciousness scale up to its last question, answering 2 and then 4.
 to_consciousness_question_3() {
-    answer 2
+    choose consciousness
     wait_for "4- Отсутствует"
     answer 2
     wait_for "6- Отсутствие двигательной реакции в ответ на боль"
@@ -160,19 +192,26 @@ to_consciousness_question_3() {
     wait_for "5- Отсутствие речи"
 }
 
+# consciousness_verdict ANSWER VERDICT: at the consciousness scale's last question, ANSWER, until
+# VERDICT shows with the way back to the menu.
+consciousness_verdict() {
+    answer "$1"
+    wait_for "Выход в меню - ENTER?"
+    shows "$2" || fail "not the verdict $2"
+}
+
 # From the main menu, the consciousness scale answered 2, 4 and 5 (a coma), and back to the menu.
 consciousness_coma() {
     to_consciousness_question_3
-    answer 5
-    wait_for "Выход в меню - ENTER?"
+    consciousness_verdict 5 "ЭТО КОМА"
     answer ""
-    wait_for "5- Выход в MS DOS"
+    wait_for_menu
 }
 
-# leave_from_menu: at the main menu, choice 6 ends the program cleanly with the terminal restored.
+# leave_from_menu: at the main menu, the exit choice ends the program cleanly with the terminal
+# restored.
 leave_from_menu() {
-    wait_for "5- Выход в MS DOS"
-    answer 6
+    choose exit
     local status
     status=$(wait_for_exit)
     [ "$status" = 0 ] || fail "exit status $status"

@@ -4,7 +4,6 @@
 # pipe's reader is gone; and a consultation cut off by a signal. Also the mended answer field.
 source "$(dirname "$0")/lib.bash"
 
-PROGRAM=$VELDORAN
 export LC_ALL=C.UTF-8
 
 echo "--- command line"
@@ -38,22 +37,13 @@ for target in "$WORK/missing/card.txt" "$WORK/link" "$WORK"; do
 done
 [ ! -e "$WORK/elsewhere" ] || fail "the link was followed"
 
-# with_arguments ARGUMENT...: the binary that start_program runs gets these arguments.
-with_arguments() {
-    printf '#!/bin/sh\nexec "%s" %s\n' "$PROGRAM" "${*@Q}" >"$WORK/program"
-    chmod +x "$WORK/program"
-    VELDORAN="$WORK/program"
-}
-
-# Menu item 2 with answers 2 and 4, then Enter alone on question 3: a sopor, and the 4 must not
-# stand behind the prompt of question 3.
+# The consciousness scale with answers 2 and 4, then Enter alone on question 3: a sopor, and the
+# 4 must not stand behind the prompt of question 3.
 consciousness_sopor() {
     to_menu
     to_consciousness_question_3
     shows "Выбери нужную цифру и введи ENTER? 4" && fail "question 3 shows the answer to question 2"
-    answer ""
-    wait_for "Выход в меню - ENTER?"
-    shows "ЭТО СОПОР" || fail "no sopor"
+    consciousness_verdict "" "ЭТО СОПОР"
     answer ""
 }
 
@@ -62,8 +52,7 @@ consciousness_sopor() {
 lost_sopor_block() {
     CAPTURE_STDERR=1 start_program
     consciousness_sopor
-    wait_for "5- Выход в MS DOS"
-    answer 6
+    choose exit
     status=$(wait_for_exit)
     [ "$status" = 3 ] || fail "exit status $status, expected 3"
     grep -qx "Заключение: ЭТО СОПОР" "$WORK/stderr" || fail "the lost block is not on stderr: $(cat "$WORK/stderr")"
@@ -75,8 +64,7 @@ echo "--- a file"
 with_arguments --protocol "$WORK/card.txt"
 start_program
 consciousness_sopor
-wait_for "3- Диагностика сдавления головного мозга"
-answer 3
+choose compression
 wait_for "Для работы нажми ENTER?"
 answer ""
 wait_for "4- Тяжелой степени"
@@ -108,10 +96,8 @@ lost_sopor_block "^veldoran: в файл протокола «/dev/full» не �
 echo "--- a termination signal in mid-consultation"
 with_arguments --protocol "$WORK/cut.txt"
 start_program
-wait_for "введи ENTER?"
-answer 1
-wait_for "2- Определение степени угнетения сознания"
-answer 2
+to_menu
+choose consciousness
 wait_for "4- Отсутствует"
 answer 3
 wait_for "6- Отсутствие двигательной реакции в ответ на боль"
@@ -122,31 +108,42 @@ grep -qx "1. ОТКРЫВАНИЕ ГЛАЗ: введено «3», выбор 3 �
 grep -qx "Заключение: нет, консультация прервана (работа программы завершена)" "$WORK/cut.txt" || fail "$(cat "$WORK/cut.txt")"
 stop_session
 
-# The time line against the system clock at the same moment, in a zone with minutes in its offset.
-# Standard output to a file, standard input from nowhere: the screen and the keys are on the
-# controlling terminal, and the block is in the file as soon as the verdict shows.
-echo "--- standard output redirected: the screen on the controlling terminal"
+# Both time lines against the system clock at the same moment, in zones with minutes and with
+# seconds in their offsets. Standard output to a file, standard input from nowhere: the screen
+# and the keys are on the controlling terminal, and the block is in the file as soon as the
+# verdict shows.
 printf '#!/bin/sh\nexec "%s" --protocol - </dev/null >"%s"\n' "$PROGRAM" "$WORK/redirected.txt" >"$WORK/program"
 chmod +x "$WORK/program"
 VELDORAN="$WORK/program"
-before=$(date +%s)
-start_program TZ=NPT-5:45
-consciousness_sopor
-wait_for "5- Выход в MS DOS"
-grep -qx "Заключение: ЭТО СОПОР" "$WORK/redirected.txt" || fail "the block waits for the end: $(cat "$WORK/redirected.txt")"
-answer 6
-status=$(wait_for_exit)
-after=$(date +%s)
-[ "$status" = 0 ] || fail "exit status $status"
-expect_terminal_restored
-[ "$(grep -c "^Дата и время: " "$WORK/redirected.txt")" = 1 ] || fail "$(cat "$WORK/redirected.txt")"
-time_line=$(grep "^Дата и время: " "$WORK/redirected.txt")
-matched=0
-for ((moment = before; moment <= after; moment++)); do
-    [ "$time_line" = "$(TZ=NPT-5:45 date -d "@$moment" '+Дата и время: %d.%m.%Y %H:%M:%S %:z')" ] && matched=1
+# expect_time_line LABEL ZONE DATE_FORMAT: the block's line LABEL is the zone's time of one
+# second between $before and $after, its offset as DATE_FORMAT writes it.
+expect_time_line() {
+    local label=$1 zone=$2 format=$3 line matched=0 moment
+    line=$(grep "^$label: " "$WORK/redirected.txt")
+    for ((moment = before; moment <= after; moment++)); do
+        [ "$line" = "$(TZ=$zone date -d "@$moment" "+$label: %d.%m.%Y %H:%M:%S $format")" ] && matched=1
+    done
+    [ "$matched" = 1 ] || fail "$line is not the time in $zone between $(date -d "@$before") and $(date -d "@$after")"
+}
+for zone in "NPT-5:45 %:z" "LMT-0:20:30 %::z"; do
+    read -r zone format <<<"$zone"
+    echo "--- standard output redirected: the screen on the controlling terminal, TZ=$zone"
+    rm -f "$WORK/redirected.txt"
+    before=$(date +%s)
+    start_program TZ="$zone"
+    consciousness_sopor
+    wait_for_menu
+    grep -qx "Заключение: ЭТО СОПОР" "$WORK/redirected.txt" || fail "the block waits for the end: $(cat "$WORK/redirected.txt")"
+    choose exit
+    status=$(wait_for_exit)
+    after=$(date +%s)
+    [ "$status" = 0 ] || fail "exit status $status"
+    expect_terminal_restored
+    [ "$(grep -c "^Дата и время: " "$WORK/redirected.txt")" = 1 ] || fail "$(cat "$WORK/redirected.txt")"
+    expect_time_line "Дата и время" "$zone" "$format"
+    expect_time_line "Дата и время окончания" "$zone" "$format"
+    stop_session
 done
-[ "$matched" = 1 ] || fail "$time_line is not the system's time between $(date -d "@$before") and $(date -d "@$after")"
-stop_session
 
 echo "--- standard output to a pipe nobody reads any more"
 printf '#!/bin/bash\n"%s" --protocol - | true\nexit "${PIPESTATUS[0]}"\n' "$PROGRAM" >"$WORK/program"
@@ -175,8 +172,7 @@ printf '#!/bin/bash\ntrap "" XFSZ\nulimit -f 2\nexec "%s" --protocol "%s"\n' "$P
 chmod +x "$WORK/program"
 VELDORAN="$WORK/program" CAPTURE_STDERR=1 start_program
 consciousness_sopor
-wait_for "5- Выход в MS DOS"
-answer 6
+choose exit
 status=$(wait_for_exit)
 [ "$status" = 3 ] || fail "exit status $status, expected 3"
 cmp -s "$WORK/limited.before" "$WORK/limited.txt" || fail "the file was not cut back: $(tail -c 300 "$WORK/limited.txt")"

@@ -61,10 +61,8 @@ warnings=$(LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
 source "$here/../e2e/lib.bash" "$installed"
 start_program
 wait_for "ЖЕЛАЮ УСПЕХА !"
-wait_for "введи ENTER?"
-answer 1
-wait_for "5- Выход в MS DOS"
-answer 6
+to_menu
+choose exit
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "the unpacked program ended with status $status"
 expect_terminal_restored

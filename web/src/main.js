@@ -12,9 +12,9 @@ import { focusLeftToProgram, listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
 import { PC_COLOURS } from './palette.js';
 import { startProgram } from './program.js';
+import { ScreenMirror } from './screen-mirror.js';
 import { ScreenModel } from './screen-model.js';
 import { unpackScreen } from './start-screen.js';
-import { ScreenMirror } from './screen-mirror.js';
 
 // From web/src/start.js: the start screen in the model and on the grid, the WebAssembly
 // compiled (every run reuses it) and whether the keypad shows from the start.
@@ -40,23 +40,29 @@ function openPage() {
     document.documentElement.style.backgroundColor = PC_COLOURS[model.border];
   };
 
-  const protocol = createProtocolCopy({ document, navigator });
-  const { switches } = arrangePage({
+  // After a page button's work the next key is the program's again. The page stays where it
+  // was scrolled to.
+  const focusProgram = () => gridElement.focus({ preventScroll: true });
+  const protocol = createProtocolCopy({ document, navigator, focusProgram });
+  const panel = document.getElementById('panel');
+  const ended = document.getElementById('ended');
+  const { arrange } = arrangePage({
     document,
     window,
     area,
     grid: gridElement,
     hint: document.getElementById('turn-hint'),
-    panel: document.getElementById('panel'),
-    ended: document.getElementById('ended'),
+    panel,
+    ended,
+    buttons: [protocol.button],
     sendKey: (code, time) => sendKey(code, time),
     setScreenReader: (on) => {
       mirror.speaking = on;
     },
+    focusProgram,
     touch,
     onCell: (width, height, ratio) => grid.resize(width, height, ratio),
   });
-  switches.append(protocol.button);
   // Sound may start only from a key or a tap; the tones keep their time until then.
   const tones = new AudioTonePort();
   for (const type of ['keydown', 'pointerup', 'touchend']) {
@@ -117,7 +123,11 @@ function openPage() {
         failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
         failureLine.hidden = !failure;
         showEnd(true);
-        restart.focus();
+        // Arranged with the end in the panel, then scrolled to it: the panel shows, and in it
+        // (where it is taller than the window) the note and the button.
+        arrange();
+        restart.focus({ preventScroll: true });
+        for (const shown of [panel, ended]) shown.scrollIntoView({ block: 'nearest', inline: 'nearest' });
       },
     });
   };
@@ -144,6 +154,7 @@ function openPage() {
     model.reset();
     show();
     run();
+    focusProgram();
   });
 
   window.veldoran = {

@@ -94,6 +94,14 @@ std::string usage_text() {
            "не открывается, 3 - часть протокола не записана (она выведена в stderr).\n";
 }
 
+namespace {
+std::string version_text() {
+    return program_identity() +
+           "\nЛицензия MIT: программу можно свободно использовать, изменять и распространять;\n"
+           "она предоставляется «как есть», без каких-либо гарантий.\n";
+}
+}  // namespace
+
 std::optional<int> CommandLine::start(int argc, char** argv) {
     std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const Arguments parsed = parse_arguments(arguments);
@@ -101,7 +109,7 @@ std::optional<int> CommandLine::start(int argc, char** argv) {
         case Arguments::Action::help:
             return print_text(usage_text(), "справка");
         case Arguments::Action::version:
-            return print_text(program_identity() + "\n", "версия");
+            return print_text(version_text(), "версия");
         case Arguments::Action::usage_error:
             report(parsed.problem);
             print(STDERR_FILENO, usage_text());
@@ -118,6 +126,14 @@ std::optional<int> CommandLine::start(int argc, char** argv) {
     output_.emplace(std::move(std::get<ProtocolOutput>(opened)));
     recorder_ = ProtocolRecorder(clock_, *output_);
     return std::nullopt;
+}
+
+int CommandLine::write_held_back() {
+    return output_ ? output_->write_held_back() : -1;
+}
+
+int CommandLine::ending_signal() const {
+    return output_ ? output_->ending_signal() : 0;
 }
 
 int CommandLine::finish(int status) {
