@@ -229,7 +229,7 @@ const section = `${heading}\n\nWritten by \`make bench\` (bench/web/web_bench.mj
 const start = results.indexOf(heading);
 if (start >= 0) {
   const next = results.indexOf('\n## ', start + heading.length);
-  results = results.slice(0, start) + section + (next >= 0 ? results.slice(next + 1) : '');
+  results = results.slice(0, start) + section + (next >= 0 ? `\n${results.slice(next + 1)}` : '');
 } else {
   const notes = results.indexOf('\n## Notes');
   results =

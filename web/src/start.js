@@ -9,7 +9,7 @@ import { GridCanvas } from './grid-canvas.js';
 import { arrangementFor, TURN_HINT_CELL_WIDTH } from './layout.js';
 import { PC_COLOURS } from './palette.js';
 import { compileProgram, loadFont, runModule } from './data-blocks.js';
-import { COLUMNS, ScreenModel } from './screen-model.js';
+import { COLUMNS, ROWS, ScreenModel } from './screen-model.js';
 import { unpackScreen } from './start-screen.js';
 
 const FONT_FAMILY = 'VeldoranMono';
@@ -27,7 +27,15 @@ function cellBeforeLayout(window, touch) {
   const { innerWidth: width, innerHeight: height } = window;
   if (width < height && width / COLUMNS < TURN_HINT_CELL_WIDTH) return null;
   // Without the keypad the panel never costs the grid a pixel, wherever it goes.
-  return { cell: arrangementFor({ width, height, ratio, besideWidth: 0, belowHeight: 0, keypad: false }).cell, ratio };
+  return { cell: arrangementFor({ width, height, ratio, besideWidth: 0, belowHeight: 0, keypad: false }).cell, ratio, width, height };
+}
+
+// In the middle of the window at whole device pixels, where the arranged page keeps it unless
+// the panel, once there, takes room beside or under it.
+function placeInWindow(grid, { cell, ratio, width, height }) {
+  const margin = (room, cells) => Math.max(0, Math.floor((Math.floor(room * ratio) - cells) / 2)) / ratio;
+  grid.style.left = `${margin(width, COLUMNS * cell.width)}px`;
+  grid.style.top = `${margin(height, ROWS * cell.height)}px`;
 }
 
 function start(window, document) {
@@ -36,7 +44,8 @@ function start(window, document) {
   const canvas = document.createElement('canvas');
   // The mirror beside it is what screen readers read.
   canvas.setAttribute('aria-hidden', 'true');
-  document.getElementById('grid').append(canvas);
+  const gridElement = document.getElementById('grid');
+  gridElement.append(canvas);
   const grid = new GridCanvas(canvas, model, {
     fontFamily: FONT_FAMILY,
     fontLoaded: loadFont(document, FONT_FAMILY),
@@ -45,7 +54,10 @@ function start(window, document) {
   document.documentElement.style.backgroundColor = PC_COLOURS[model.border];
   const touch = window.matchMedia('(pointer: coarse)').matches;
   const early = cellBeforeLayout(window, touch);
-  if (early) grid.resize(early.cell.width, early.cell.height, early.ratio);
+  if (early) {
+    grid.resize(early.cell.width, early.cell.height, early.ratio);
+    placeInWindow(gridElement, early);
+  }
   const shown = grid.painted.then(afterNextFrame).then(() => performance.mark('veldoran-first-screen'));
   // The rest waits for the page to be read, and where the grid could have its size without the
   // page arranged, for the frame with the start screen to be out.
