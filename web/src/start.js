@@ -33,7 +33,8 @@ function cellBeforeLayout(window, touch) {
 // In the middle of the window at whole device pixels, where the arranged page keeps it unless
 // the panel, once there, takes room beside or under it.
 function placeInWindow(grid, { cell, ratio, width, height }) {
-  const margin = (room, cells) => Math.max(0, Math.floor((Math.floor(room * ratio) - cells) / 2)) / ratio;
+  // As the arranged page rounds, a hair of layout error not making a pixel.
+  const margin = (room, cells) => Math.max(0, Math.floor((Math.floor(room * ratio + 0.01) - cells) / 2)) / ratio;
   grid.style.left = `${margin(width, COLUMNS * cell.width)}px`;
   grid.style.top = `${margin(height, ROWS * cell.height)}px`;
 }
