@@ -1,6 +1,6 @@
-// The page, once the start script has shown the start screen: the panel, the program's runs on
-// the grid and canvas the start script painted, and the button that starts a fresh run after
-// the end.
+// The page, once the start script has shown the start screen: the panel, the screen as text,
+// the program's runs on the grid and canvas the start script painted, and the button that
+// starts a fresh run after the end.
 
 import createProgram from 'veldoran-program';
 
@@ -12,9 +12,10 @@ import { focusLeftToProgram, listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
 import { PC_COLOURS } from './palette.js';
 import { startProgram } from './program.js';
+import { ReadingView, parseOutline } from './reading-view.js';
 import { ScreenMirror } from './screen-mirror.js';
 import { ScreenModel } from './screen-model.js';
-import { unpackScreen } from './start-screen.js';
+import { afterNextFrame, markFirstScreen, unpackScreen } from './start-screen.js';
 
 // From web/src/start.js: the start screen in the model and on the grid, the WebAssembly
 // compiled (every run reuses it) and whether the keypad shows from the start.
@@ -35,14 +36,24 @@ function openPage() {
   restart.before(endedNote);
 
   const gridElement = document.getElementById('grid');
-  const mirror = new ScreenMirror(document, document.getElementById('screen-text'), document.getElementById('screen-news'));
+  const mirror = new ScreenMirror(document, document.getElementById('screen-news'));
+  // The screen as text: read beside the grid, or shown instead of it where it is too narrow.
+  const screenText = document.getElementById('screen-text');
+  const reading = new ReadingView({
+    document,
+    window,
+    element: screenText,
+    grid: gridElement,
+    sendKey: (code, time) => sendKey(code, time),
+    focusProgram: () => focusProgram(),
+  });
   const paintBorder = () => {
     document.documentElement.style.backgroundColor = PC_COLOURS[model.border];
   };
 
   // After a page button's work the next key is the program's again. The page stays where it
   // was scrolled to.
-  const focusProgram = () => gridElement.focus({ preventScroll: true });
+  const focusProgram = () => (reading.reading ? screenText : gridElement).focus({ preventScroll: true });
   const protocol = createProtocolCopy({ document, navigator, focusProgram });
   const panel = document.getElementById('panel');
   const ended = document.getElementById('ended');
@@ -54,7 +65,7 @@ function openPage() {
     hint: document.getElementById('turn-hint'),
     panel,
     ended,
-    buttons: [protocol.button],
+    buttons: [reading.pcScreen, protocol.button],
     sendKey: (code, time) => sendKey(code, time),
     setScreenReader: (on) => {
       mirror.speaking = on;
@@ -73,21 +84,31 @@ function openPage() {
   const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [], consultation: false };
   let keys = null;
   let keyTime = null;
+  let firstScreen = true;
 
   const show = () => {
     paintBorder();
     grid.update();
   };
 
-  const present = (...view) => {
-    model.take(...view);
+  let outline = parseOutline('');
+  const present = (cells, row, column, visible, border, outlineJson) => {
+    model.take(cells, row, column, visible, border);
     show();
-    mirror.present(...view);
-    if (keyTime !== null) {
-      const since = keyTime;
+    outline = parseOutline(outlineJson);
+    reading.present(outline, model.cells);
+    mirror.present(outline);
+    if (firstScreen || keyTime !== null) {
+      const since = firstScreen ? null : keyTime;
+      firstScreen = false;
       keyTime = null;
-      requestAnimationFrame(() => {
-        if (state.keyLatencies.length < MAX_KEY_LATENCIES) state.keyLatencies.push(performance.now() - since);
+      // The grid's first screen is the start script's; the text's is the program's first.
+      afterNextFrame().then(() => {
+        if (since === null) {
+          if (reading.reading) markFirstScreen();
+        } else if (state.keyLatencies.length < MAX_KEY_LATENCIES) {
+          state.keyLatencies.push(performance.now() - since);
+        }
       });
     }
   };
@@ -123,6 +144,8 @@ function openPage() {
         failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
         failureLine.hidden = !failure;
         showEnd(true);
+        mirror.ended(ENDED_NOTE);
+        reading.ended();
         // Arranged with the end in the panel, then scrolled to it: the panel shows, and in it
         // (where it is taller than the window) the note and the button.
         arrange();
@@ -140,7 +163,7 @@ function openPage() {
     keys.push(code);
   };
   // While the protocol shows for copying by hand, keys (Ctrl+C above all) are its own.
-  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing && focusLeftToProgram(document, gridElement));
+  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing && focusLeftToProgram(document, area));
   // Leaving in mid-consultation (a reload, a back swipe) asks first: its answers would be lost.
   window.addEventListener('beforeunload', (event) => {
     if (!state.consultation) return;
@@ -151,6 +174,7 @@ function openPage() {
     // The end may have scrolled the panel into view; the fresh run starts at the top.
     document.body.scrollTo(0, 0);
     mirror.reset();
+    reading.reset();
     model.reset();
     show();
     run();
@@ -167,6 +191,8 @@ function openPage() {
       unpackScreen(startScreen, carried);
       return carried.snapshot();
     },
+    // The outline the program handed over with it.
+    outline: () => outline,
     // The screen will not change until a key comes: the program waits, or has ended (the grid
     // paints what it is given at once).
     settled: () => !state.running || (keys.programWaiting && !keyTime),

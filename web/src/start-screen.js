@@ -30,3 +30,12 @@ export function unpackScreen({ text, runs, cursor, border }, model) {
   }
   model.take(cells, ...cursor, border);
 }
+
+// Settles after the browser has shown what was painted.
+export const afterNextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+
+// Once, for whoever measures the page: the first complete screen is out.
+export function markFirstScreen() {
+  const name = 'veldoran-first-screen';
+  if (performance.getEntriesByName(name).length === 0) performance.mark(name);
+}

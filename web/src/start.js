@@ -10,19 +10,17 @@ import { arrangementFor, TURN_HINT_CELL_WIDTH } from './layout.js';
 import { PC_COLOURS } from './palette.js';
 import { compileProgram, loadFont, runModule } from './data-blocks.js';
 import { COLUMNS, ROWS, ScreenModel } from './screen-model.js';
-import { unpackScreen } from './start-screen.js';
+import { NARROW_QUERY } from './reading-view.js';
+import { afterNextFrame, markFirstScreen, unpackScreen } from './start-screen.js';
 
 const FONT_FAMILY = 'VeldoranMono';
 
-// Settles after the browser has shown what was painted.
-const afterNextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
-
 // The cell the arranged page gives the grid, worked out without a style or layout pass; null
-// where that takes one (the keypad shown from the start, or the hint to turn the device).
-// Without the keypad (a desktop) the body has no safe-area padding and the window no scroll
-// bar: the room is the window.
-function cellBeforeLayout(window, touch) {
-  if (touch) return null;
+// where that takes one (the keypad shown from the start, or the hint to turn the device), or
+// where the page shows the screen as text instead. Without the keypad (a desktop) the body has
+// no safe-area padding and the window no scroll bar: the room is the window.
+function cellBeforeLayout(window, touch, narrow) {
+  if (touch || narrow) return null;
   const ratio = window.devicePixelRatio || 1;
   const { innerWidth: width, innerHeight: height } = window;
   if (width < height && width / COLUMNS < TURN_HINT_CELL_WIDTH) return null;
@@ -54,12 +52,15 @@ function start(window, document) {
   });
   document.documentElement.style.backgroundColor = PC_COLOURS[model.border];
   const touch = window.matchMedia('(pointer: coarse)').matches;
-  const early = cellBeforeLayout(window, touch);
+  // There the text is the first screen, shown when the program has started.
+  const narrow = window.matchMedia(NARROW_QUERY).matches;
+  const early = cellBeforeLayout(window, touch, narrow);
   if (early) {
     grid.resize(early.cell.width, early.cell.height, early.ratio);
     placeInWindow(gridElement, early);
   }
-  const shown = grid.painted.then(afterNextFrame).then(() => performance.mark('veldoran-first-screen'));
+  const shown = grid.painted.then(afterNextFrame);
+  if (!narrow) shown.then(markFirstScreen);
   // The rest waits for the page to be read, and where the grid could have its size without the
   // page arranged, for the frame with the start screen to be out.
   const rest = () => {
