@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
         ToneQueue tones(make_system_tone_sink(), std::move(options));
         PosixLauncher launcher;
         Console console(terminal, tones, launcher, environment_variable);
+        command_line.after_block_on_standard_output([&terminal] { terminal.repaint_whole(); });
         end = run_program(console, command_line.recorder());
+        command_line.after_block_on_standard_output({});
     }
     // The terminal is restored by now, so a message or a signal's default action is safe.
     if (!end.failure.empty()) report(std::string(kInternalFailure) + ": " + end.failure);

@@ -148,7 +148,7 @@ TEST(TerminalState, AnUnfinishedKeyWaitsOnlyUntilTheEscapeTimeout) {
     EXPECT_EQ(state.decode(kStart + kEscapeTimeout)->key.kind, KeyKind::Esc);
     EXPECT_EQ(state.wait_limit_ms(kStart + kEscapeTimeout), -1);
     state.feed("\x1a", kStart);
-    EXPECT_TRUE(state.decode(kStart)->suspend);
+    EXPECT_EQ(state.decode(kStart)->request, TerminalRequest::suspend);
 }
 
 TEST(TerminalState, EachSignalTheMainLoopTakesHasItsMeaning) {

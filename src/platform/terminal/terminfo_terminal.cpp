@@ -322,12 +322,21 @@ bool TerminfoTerminal::read_input() {
     return result == ReadResult::got_bytes;
 }
 
-// The next key decoded from what has come, once the suspend characters before it are acted on.
+// The next key decoded from what has come, once the terminal's own keys before it are acted on.
 std::optional<Key> TerminfoTerminal::decoded_key() {
     while (const std::optional<DecodedKey> decoded = state_.decode(now())) {
-        if (!decoded->suspend) return decoded->key;
-        stop(true);
-        if (suspended_) return std::nullopt;  // ended in the background
+        switch (decoded->request) {
+            case TerminalRequest::none:
+                return decoded->key;
+            case TerminalRequest::repaint:
+                repaint_whole();
+                draw_shown();
+                break;
+            case TerminalRequest::suspend:
+                stop(true);
+                if (suspended_) return std::nullopt;  // ended in the background
+                break;
+        }
     }
     return std::nullopt;
 }

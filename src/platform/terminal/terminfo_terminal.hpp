@@ -35,6 +35,8 @@ class TerminfoTerminal : public Terminal {
     // Looks at the signals and the keys that came meanwhile without waiting: whether a break or
     // a termination is there for take_interruption.
     bool interruption_waiting();
+    // The terminal may show text the program did not draw: the next screen is painted whole.
+    void repaint_whole() { painter_.forget(); }
 
   private:
     void draw_pending();
