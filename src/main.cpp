@@ -13,6 +13,7 @@
 #include "platform/locale_setup.hpp"
 #include "platform/process/posix_launcher.hpp"
 #include "platform/protocol/command_line.hpp"
+#include "platform/standard_descriptors.hpp"
 #include "platform/terminal/signals.hpp"
 #include "platform/terminal/terminfo.hpp"
 #include "platform/terminal/terminfo_terminal.hpp"
@@ -33,6 +34,7 @@ std::optional<std::string> environment_variable(const char* name) {
 
 int main(int argc, char** argv) {
     using namespace veldoran;
+    hold_closed_standard_descriptors();
     select_locale();
     end_internal_failures_with(kInternalFailureStatus, kInternalFailure);
     CommandLine command_line;
@@ -58,19 +60,21 @@ int main(int argc, char** argv) {
     ProgramEnd end;
     {
         TerminfoTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
+        terminal.between_keys([&command_line] { return command_line.write_held_back(); });
+        command_line.after_block_on_standard_output([&terminal] { terminal.repaint_whole(); });
         ToneQueueOptions options;
         options.blocked_in_player = watched_signals();
         options.interrupted = [&terminal] { return terminal.interruption_waiting(); };
         ToneQueue tones(make_system_tone_sink(), std::move(options));
         PosixLauncher launcher;
         Console console(terminal, tones, launcher, environment_variable);
-        command_line.after_block_on_standard_output([&terminal] { terminal.repaint_whole(); });
         end = run_program(console, command_line.recorder());
         command_line.after_block_on_standard_output({});
     }
     // The terminal is restored by now, so a message or a signal's default action is safe.
     if (!end.failure.empty()) report(std::string(kInternalFailure) + ": " + end.failure);
     end.status = command_line.finish(end.status);
+    if (end.signal == 0) end.signal = command_line.ending_signal();
     if (end.signal == 0) end.signal = late_ending_signal();
     if (end.signal != 0) end_by_signal(end.signal);
     return end.status;

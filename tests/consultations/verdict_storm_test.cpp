@@ -123,12 +123,7 @@ Plan plan_scale(Planner& planner) {
         points[question] = kPoints[question][static_cast<std::size_t>(shown ? choice - 1 : 0)];
         ++question;
     }
-    const int total = points[0] + points[1] + points[2];
-    if (total == 15) return planner.finish("ЭТО ЯСНОЕ СОЗНАНИЕ");
-    if (total >= 13) return planner.finish("ЭТО ОГЛУШЕНИЕ");
-    if (total >= 9) return planner.finish("ЭТО СОПОР");
-    if (total >= 4) return planner.finish("ЭТО КОМА");
-    return planner.finish("ЭТО СМЕРТЬ МОЗГА");
+    return planner.finish(expected::consciousness_band(points[0] + points[1] + points[2]).verdict);
 }
 
 // Hospitalisation profile.
@@ -210,7 +205,9 @@ const std::array<Consultation, 4> kConsultations{{
       "НЕОБХОДИМА ГОСПИТАЛИЗАЦИЯ В СТАЦИОНАР С ИНТЕНСИВНОЙ ТЕРАПИЕЙ"}},
     {'2',
      plan_scale,
-     {"ЭТО ЯСНОЕ СОЗНАНИЕ", "ЭТО ОГЛУШЕНИЕ", "ЭТО СОПОР", "ЭТО КОМА", "ЭТО СМЕРТЬ МОЗГА"}},
+     {expected::kConsciousnessBands[0].verdict, expected::kConsciousnessBands[1].verdict,
+      expected::kConsciousnessBands[2].verdict, expected::kConsciousnessBands[3].verdict,
+      expected::kConsciousnessBands[4].verdict}},
     {'3',
      plan_compression,
      {"ЕСТЬ СДАВЛЕНИЕ МОЗГА", "ОТСУТСТВУЕТ СДАВЛЕНИЕ МОЗГА", "НЕЯСНАЯ КЛИНИЧЕСКАЯ СИТУАЦИЯ"}},

@@ -1,13 +1,14 @@
 // The engine runs any definition: a small one with two point columns and a skip, as a fifth
 // consultation would be, and the erasing it derives from the screens' own texts.
 
+#include "engine/consultation.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "engine/consultation.hpp"
 #include "support/fakes.hpp"
 
 namespace veldoran::testing {
@@ -47,15 +48,6 @@ const Consultation& small_consultation() {
     };
     return definition;
 }
-
-struct FixedClock : Clock {
-    LocalDateTime now() override { return {2026, 12, 24, 9, 0, 0}; }
-};
-
-struct CollectingSink : ProtocolSink {
-    void deliver(const std::string& block) override { blocks.push_back(block); }
-    std::vector<std::string> blocks;
-};
 
 struct EngineRun {
     explicit EngineRun(std::string_view keys) {

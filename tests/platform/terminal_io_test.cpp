@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/terminal/terminfo.hpp"
 #include "platform/write_all.hpp"
@@ -33,9 +34,11 @@ class Description : public ::testing::Test {
 };
 
 TEST_F(Description, PaddingMarksNeverReachTheTerminal) {
-    for (const char* term : kNamedTerminals) {
+    const std::vector<std::string> terms = named_terminals();
+    ASSERT_FALSE(terms.empty());
+    for (const std::string& term : terms) {
         SCOPED_TRACE(term);
-        setenv("TERM", term, 1);
+        setenv("TERM", term.c_str(), 1);
         ASSERT_EQ(terminfo::load(-1), terminfo::Loaded::yes);
         const std::string sent[] = {
             terminfo::with_parameters("cup", 12, 40),

@@ -127,6 +127,9 @@ describe('the page for a screen reader and the keyboard alone', () => {
     await page.keyboard.press('Enter');
     assert.equal(await pressed(page, 'Клавиатура'), 'true');
     assert.ok(await page.$eval('#panel .keypad', (keypad) => !keypad.hidden), 'the keypad shows');
+    // Pressed, a button gives the focus back to the grid.
+    assert.equal(await focused(page), 'grid');
+    await tabTo(page, 'Клавиатура');
     await page.keyboard.press(' ');
     assert.equal(await pressed(page, 'Клавиатура'), 'false');
     await tabTo(page, 'Чтение с экрана');
@@ -135,7 +138,7 @@ describe('the page for a screen reader and the keyboard alone', () => {
     await assertScreenIs(page, expected.get('consciousness_q1'));
 
     // Back on the grid the keys are the program's again.
-    await tabTo(page, 'grid');
+    assert.equal(await focused(page), 'grid');
     await typeKeys(page, '2\r2\r1\r');
     await assertScreenIs(page, expected.get('consciousness_verdict_stunning'));
     // The clipboard refuses, so the block shows for copying by hand; Esc closes it.
@@ -149,14 +152,14 @@ describe('the page for a screen reader and the keyboard alone', () => {
     await page.waitForSelector('dialog.protocol:not([open])');
     await assertScreenIs(page, expected.get('consciousness_verdict_stunning'));
 
-    await tabTo(page, 'grid');
+    assert.equal(await focused(page), 'grid');
     await typeKeys(page, `\r${choose('exit')}`);
     await page.waitForFunction(() => !window.veldoran.state.running, { timeout: 10000 });
     await tabTo(page, 'Начать заново');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => window.veldoran.state.runs === 2 && window.veldoran.state.running);
     await assertScreenIs(page, expected.get('start'));
-    assert.equal(await focused(page), 'nothing', 'the restart button is gone; keys go to the new run');
+    assert.equal(await focused(page), 'grid', 'the restart button is gone; keys go to the new run');
     await page.close();
   });
 

@@ -224,6 +224,6 @@ describe('the grid\'s fit', () => {
     assert.equal(arrangementFor({ ...phone, width: 390, height: 844 }).arrangement, 'below');
     // Without the keypad a panel that would cost the grid goes below.
     assert.equal(arrangementFor({ ...phone, width: 1366, height: 768, besideWidth: 196, keypad: false }).arrangement, 'below');
-    assert.equal(arrangementFor({ ...phone, width: 1366, height: 768, besideWidth: 80, keypad: false }).arrangement, 'beside');
+    assert.equal(arrangementFor({ ...phone, width: 1366, height: 768, besideWidth: 72, keypad: false }).arrangement, 'beside');
   });
 });

@@ -18,8 +18,8 @@ export const asPhone =
     page.emulate({ viewport, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
 
 const LABELS = new Map([
-  ['\r', 'ENTER'],
-  ['\x1b', 'Esc'],
+  ['\r', 'Ввод'],
+  ['\x1b', 'Сброс'],
   ['\b', '⌫'],
 ]);
 

@@ -56,8 +56,9 @@ const copyButton = async (page) => (await page.$$('xpath/.//button[text()="Ко�
 function assertIsTheBlock(block) {
   const lines = block.split('\n');
   assert.match(lines[0], /^Дата и время: \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d [+-]\d\d:\d\d$/);
-  assert.match(lines[1], /^Программа: veldoran \d+\.\d+\.\d+$/);
-  assert.match(lines[2], /^Консультация: /);
+  assert.match(lines[1], /^Дата и время окончания: \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d [+-]\d\d:\d\d$/);
+  assert.match(lines[2], /^Программа: veldoran \d+\.\d+\.\d+$/);
+  assert.match(lines[3], /^Консультация: /);
   assert.equal(lines.filter((line) => /^[123]\. .*: введено «[0-9]»/.test(line)).length, 3, block);
   assert.ok(lines.includes('Заключение: ЭТО ОГЛУШЕНИЕ'), block);
   assert.ok(block.endsWith('\n\n'));
@@ -82,7 +83,9 @@ describe('the protocol on a phone', () => {
     assertIsTheBlock(writes[0]);
     const expected = await timeLinesBetween(page, before, after);
     assert.ok(expected[0].endsWith(' +05:45'), expected[0]);
-    assert.ok(expected.includes(writes[0].split('\n')[0]), `${writes[0]} at ${expected.join(', ')}`);
+    const [started, ended] = writes[0].split('\n');
+    assert.ok(expected.includes(started), `${writes[0]} at ${expected.join(', ')}`);
+    assert.ok(expected.includes(ended.replace(' окончания', '')), `${writes[0]} at ${expected.join(', ')}`);
     assert.equal(await page.$eval('dialog.protocol', (dialog) => dialog.open), false);
     await page.close();
   });

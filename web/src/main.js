@@ -54,24 +54,30 @@ function openPage() {
     document.documentElement.style.backgroundColor = PC_COLOURS[model.border];
   };
 
+  // After a page button's work the next key is the program's again. The page stays where it
+  // was scrolled to.
+  const focusProgram = () => gridElement.focus({ preventScroll: true });
   const touch = window.matchMedia('(pointer: coarse)').matches;
-  const protocol = createProtocolCopy({ document, navigator });
-  const { switches } = arrangePage({
+  const protocol = createProtocolCopy({ document, navigator, focusProgram });
+  const panel = document.getElementById('panel');
+  const ended = document.getElementById('ended');
+  const { arrange } = arrangePage({
     document,
     window,
     area,
     grid: gridElement,
     hint: document.getElementById('turn-hint'),
-    panel: document.getElementById('panel'),
-    ended: document.getElementById('ended'),
+    panel,
+    ended,
+    buttons: [protocol.button],
     sendKey: (code, time) => sendKey(code, time),
     setScreenReader: (on) => {
       mirror.speaking = on;
     },
+    focusProgram,
     touch,
     onCell: (width, height, ratio) => grid.resize(width, height, ratio),
   });
-  switches.append(protocol.button);
   // Sound may start only from a key or a tap; the tones keep their time until then.
   const tones = new AudioTonePort();
   for (const type of ['keydown', 'pointerup', 'touchend']) {
@@ -137,7 +143,11 @@ function openPage() {
         failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
         failureLine.hidden = !failure;
         showEnd(true);
-        restart.focus();
+        // Arranged with the end in the panel, then scrolled to it: the panel shows, and in it
+        // (where it is taller than the window) the note and the button.
+        arrange();
+        restart.focus({ preventScroll: true });
+        for (const shown of [panel, ended]) shown.scrollIntoView({ block: 'nearest', inline: 'nearest' });
       },
     });
   };
@@ -164,6 +174,7 @@ function openPage() {
     model.reset();
     show();
     run();
+    focusProgram();
   });
 
   window.veldoran = {

@@ -134,6 +134,14 @@ std::optional<int> CommandLine::start(int argc, char** argv) {
     return std::nullopt;
 }
 
+int CommandLine::write_held_back() {
+    return output_ ? output_->write_held_back() : -1;
+}
+
+int CommandLine::ending_signal() const {
+    return output_ ? output_->ending_signal() : 0;
+}
+
 int CommandLine::finish(int status) {
     if (!output_ || output_->finish()) return status;
     return kProtocolNotWritten;

@@ -5,6 +5,7 @@
 
 #include <termios.h>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -37,6 +38,9 @@ class TerminfoTerminal : public Terminal {
     bool interruption_waiting();
     // The terminal may show text the program did not draw: the next screen is painted whole.
     void repaint_whole() { painter_.forget(); }
+    // Work done while no key comes (blocks of the protocol that wait for a file's lock): run
+    // before each wait for a key, it returns in how many ms to run it again, or -1.
+    void between_keys(std::function<int()> work) { between_keys_ = std::move(work); }
 
   private:
     void draw_pending();
@@ -54,6 +58,7 @@ class TerminfoTerminal : public Terminal {
     std::optional<Key> decoded_key();
     std::optional<Key> next_typed_key();
     bool read_input();  // false: the terminal is gone
+    int work_between_keys();
     void mark_wait(bool for_a_key, const char* mark) const;
     void set_restore_on_crash();
 
@@ -67,6 +72,7 @@ class TerminfoTerminal : public Terminal {
     bool gone_ = false;
     bool ending_ = false;     // an end has come: output that cannot drain is not waited for
     bool suspended_ = false;  // another program or the shell has the terminal
+    std::function<int()> between_keys_;
     ScreenPainter painter_;
 };
 
