@@ -14,6 +14,7 @@
 
 #include "consultations/expected_points.hpp"
 #include "support/fakes.hpp"
+#include "support/menu_keys.hpp"
 
 namespace veldoran::testing {
 namespace {
@@ -240,7 +241,7 @@ TEST_P(VerdictStorm, EveryRunShowsTheVerdictOfItsAnswers) {
         const Plan plan = consultation.plan(planner);
         Harness harness;
         harness.terminal.type(std::string("1\r") + consultation.menu_item + "\r" + plan.keys +
-                              (plan.verdict ? "\r" : "") + "6\r");
+                              (plan.verdict ? "\r" : "") + typed(main_menu().exit_choice));
         const std::optional<ProgramEnd> end = harness.run_program();
         ASSERT_TRUE(end.has_value()) << "the run did not come back to the menu where planned; "
                                      << "typed: " << plan.keys;

@@ -17,6 +17,7 @@
 #include "engine/protocol_names.hpp"
 #include "protocol/block.hpp"
 #include "support/fakes.hpp"
+#include "support/menu_keys.hpp"
 
 namespace veldoran {
 namespace {
@@ -267,7 +268,8 @@ TEST(ConsultationProtocol, BreakAtTheLastAnswerRecordsNoVerdictThatNeverShowed) 
 
 TEST(ConsultationProtocol, EachConsultationOfARunGetsItsOwnBlockInOrder) {
     const std::string keys = ProtocolRun::keys_for('2', {"1", "1", "1", ""}) +
-                             ProtocolRun::keys_for('3', {"", "0"}).substr(2) + "6\r";
+                             ProtocolRun::keys_for('3', {"", "0"}).substr(2) +
+                             testing::typed(testing::main_menu().exit_choice);
     const ProtocolRun run(keys);
     ASSERT_EQ(run.sink.blocks.size(), 2u);
     EXPECT_TRUE(has_line(run.sink.blocks[0], "Заключение: ЭТО ЯСНОЕ СОЗНАНИЕ"));
