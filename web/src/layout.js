@@ -90,9 +90,10 @@ export function arrangePage({ document, window, area, grid, hint, panel, ended, 
 
   // Whatever comes, goes or changes its words in the panel (the keypad, the protocol button and
   // its label, the page's end) changes what it needs: the page arranges itself again before
-  // the next paint.
-  const contentChanged = new window.MutationObserver(() => arrange());
-  contentChanged.observe(panel, { subtree: true, childList: true, characterData: true, attributeFilter: ['hidden'] });
+  // the next paint. Hiding what is hidden already changes nothing.
+  const changed = (record) => record.type !== 'attributes' || record.oldValue !== record.target.getAttribute('hidden');
+  const contentChanged = new window.MutationObserver((records) => records.some(changed) && arrange());
+  contentChanged.observe(panel, { subtree: true, childList: true, characterData: true, attributeFilter: ['hidden'], attributeOldValue: true });
 
   let shown = null;
   const arrange = () => {
