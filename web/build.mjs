@@ -39,7 +39,7 @@ const script = await esbuild.build({
 
 const style = await esbuild.build({
   ...common,
-  stdin: { contents: ['@import "./page.css";', '@import "./layout.css";'].join('\n'), resolveDir: webDir, loader: 'css' },
+  stdin: { contents: ['@import "./page.css";', '@import "./layout.css";', '@import "./reading.css";'].join('\n'), resolveDir: webDir, loader: 'css' },
 });
 
 const text = (result) => result.outputFiles.map((file) => file.text).join('');

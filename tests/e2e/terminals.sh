@@ -10,8 +10,9 @@ expect_clean() {
     ! grep -qE '\^\[|\[[0-9;]*[A-Za-z]' <<<"$shown" || fail "$1: control text is on the screen"
 }
 
-for term in vt100 vt102 vt220 xterm xterm-256color screen screen-256color tmux-256color linux \
-    rxvt-unicode-256color; do
+mapfile -t terms <"$(dirname "$0")/../support/named_terminals.txt"
+((${#terms[@]} > 0)) || fail "no terminal types listed"
+for term in "${terms[@]}"; do
     echo "--- $term"
     infocmp "$term" >/dev/null 2>&1 || fail "$term: no terminfo entry here (ncurses-base, ncurses-term)"
     start_program TERM="$term"

@@ -244,9 +244,11 @@ std::string printable(const std::string& bytes) {
 // never swallowed; the keypad's keys in its application mode are the digits on them, the Left
 // arrow is Left in both cursor modes.
 TEST_F(NamedTerminals, EveryKeyStringIsOneKeyInBothCursorModes) {
-    for (const char* term : kNamedTerminals) {
-        setenv("TERM", term, 1);
-        ASSERT_TRUE(terminfo::load(-1)) << term;
+    const std::vector<std::string> terms = named_terminals();
+    ASSERT_FALSE(terms.empty());
+    for (const std::string& term : terms) {
+        setenv("TERM", term.c_str(), 1);
+        ASSERT_EQ(terminfo::load(-1), terminfo::Loaded::yes) << term;
         const std::vector<KeyString> described = terminfo::key_strings();
         ASSERT_FALSE(described.empty()) << term;
         std::vector<KeyString> sent = described;

@@ -13,6 +13,7 @@ import { arrangePage } from './layout.js';
 import { PC_COLOURS } from './palette.js';
 import { compileProgram, loadFont } from './data-blocks.js';
 import { startProgram } from './program.js';
+import { ReadingView, parseOutline } from './reading-view.js';
 import { ScreenMirror } from './screen-mirror.js';
 import { ScreenModel } from './screen-model.js';
 
@@ -49,14 +50,24 @@ function openPage() {
     fontLoaded: loadFont(document, FONT_FAMILY),
     steadyQuery: window.matchMedia('(prefers-reduced-motion: reduce)'),
   });
-  const mirror = new ScreenMirror(document, document.getElementById('screen-text'), document.getElementById('screen-news'));
+  const mirror = new ScreenMirror(document, document.getElementById('screen-news'));
+  // The screen as text: read beside the grid, or shown instead of it where it is too narrow.
+  const screenText = document.getElementById('screen-text');
+  const reading = new ReadingView({
+    document,
+    window,
+    element: screenText,
+    grid: gridElement,
+    sendKey: (code, time) => sendKey(code, time),
+    focusProgram: () => focusProgram(),
+  });
   const paintBorder = () => {
     document.documentElement.style.backgroundColor = PC_COLOURS[model.border];
   };
 
   // After a page button's work the next key is the program's again. The page stays where it
   // was scrolled to.
-  const focusProgram = () => gridElement.focus({ preventScroll: true });
+  const focusProgram = () => (reading.reading ? screenText : gridElement).focus({ preventScroll: true });
   const touch = window.matchMedia('(pointer: coarse)').matches;
   const protocol = createProtocolCopy({ document, navigator, focusProgram });
   const panel = document.getElementById('panel');
@@ -69,7 +80,7 @@ function openPage() {
     hint: document.getElementById('turn-hint'),
     panel,
     ended,
-    buttons: [protocol.button],
+    buttons: [reading.pcScreen, protocol.button],
     sendKey: (code, time) => sendKey(code, time),
     setScreenReader: (on) => {
       mirror.speaking = on;
@@ -95,15 +106,19 @@ function openPage() {
     grid.update();
   };
 
-  const present = (...view) => {
-    model.take(...view);
+  let outline = parseOutline('');
+  const present = (cells, row, column, visible, border, outlineJson) => {
+    model.take(cells, row, column, visible, border);
     show();
-    mirror.present(...view);
+    outline = parseOutline(outlineJson);
+    reading.present(outline, model.cells);
+    mirror.present(outline);
     if (firstScreen || keyTime !== null) {
       const since = firstScreen ? null : keyTime;
       firstScreen = false;
       keyTime = null;
-      (since === null ? grid.painting : Promise.resolve()).then(afterNextFrame).then(() => {
+      // The text shows at once; the grid once its font is in.
+      (since === null && !reading.reading ? grid.painting : Promise.resolve()).then(afterNextFrame).then(() => {
         if (since === null) performance.mark('veldoran-first-screen');
         else if (state.keyLatencies.length < MAX_KEY_LATENCIES) {
           state.keyLatencies.push(performance.now() - since);
@@ -143,6 +158,8 @@ function openPage() {
         failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
         failureLine.hidden = !failure;
         showEnd(true);
+        mirror.ended(ENDED_NOTE);
+        reading.ended();
         // Arranged with the end in the panel, then scrolled to it: the panel shows, and in it
         // (where it is taller than the window) the note and the button.
         arrange();
@@ -160,7 +177,7 @@ function openPage() {
     keys.push(code);
   };
   // While the protocol shows for copying by hand, keys (Ctrl+C above all) are its own.
-  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing && focusLeftToProgram(document, gridElement));
+  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing && focusLeftToProgram(document, area));
   // Leaving in mid-consultation (a reload, a back swipe) asks first: its answers would be lost.
   window.addEventListener('beforeunload', (event) => {
     if (!state.consultation) return;
@@ -171,6 +188,7 @@ function openPage() {
     // The end may have scrolled the panel into view; the fresh run starts at the top.
     document.body.scrollTo(0, 0);
     mirror.reset();
+    reading.reset();
     model.reset();
     show();
     run();
@@ -181,6 +199,8 @@ function openPage() {
     state,
     // For tests only: what the page shows, read-only (the README's web section describes it).
     screen: () => model.snapshot(),
+    // The outline the program handed over with it.
+    outline: () => outline,
     // The screen will not change until a key comes: the program waits, or has ended (the grid
     // paints what it is given at once).
     settled: () => !state.running || (keys.programWaiting && !keyTime),

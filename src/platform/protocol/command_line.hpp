@@ -34,9 +34,15 @@ class CommandLine {
 
     ProtocolRecorder& recorder() { return recorder_; }
 
+    // While the program waits for a key: writes the blocks that wait for another program's
+    // lock on the protocol file if it is free now; in how many ms to try again, or -1.
+    int write_held_back();
+
     // Once the terminal is restored: delivers what waits for standard output and reports lost
     // blocks; returns the exit status, 3 if a block could not be written.
     int finish(int status);
+    // A signal that ended the wait for the lock in finish, or 0: the program ends by it.
+    int ending_signal() const;
 
   private:
     LocalClock clock_;

@@ -14,9 +14,6 @@ const std::array<std::wstring_view, 2> kTooSmall{
 // Row 25 holds something, so 24 rows are not enough.
 constexpr std::wstring_view kTooSmallForRow25 = L"Увеличьте его до 80 столбцов и 25 строк.";
 
-// Sizes beyond what any screen shows are too large to matter: the grid takes the top left.
-constexpr int kLargestSide = 1000;
-
 int usable_side(int side) {
     return side < kLargestSide ? side : kLargestSide;
 }

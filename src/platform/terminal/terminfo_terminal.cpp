@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
@@ -20,6 +21,13 @@ namespace {
 
 // Read at most this much before the keys are taken, so a long paste needs little memory.
 constexpr std::size_t kReadLimit = 64 * 1024;
+
+// The sooner of two waits in ms, where -1 is none.
+int earliest(int a_ms, int b_ms) {
+    if (a_ms < 0) return b_ms;
+    if (b_ms < 0) return a_ms;
+    return std::min(a_ms, b_ms);
+}
 
 std::string cursor_to(int row, int column) {
     return terminfo::with_parameters("cup", row, column);
@@ -113,10 +121,11 @@ int open_nonblocking_output(int fd) {
 // as it ends.
 constexpr const char* kWaitMark = "VELDORAN_WAIT_MARK";
 
+// A link in the file's place is not followed, as for the protocol file.
 int wait_mark() {
     const char* path = std::getenv(kWaitMark);
     if (path == nullptr || *path == '\0') return -1;
-    return open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
+    return open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
 }
 
 // How often output stopped by the terminal is tried again, in milliseconds.
@@ -154,9 +163,10 @@ TerminfoTerminal::TerminfoTerminal(int input, int output)
           TerminalPalette{.bright_colours = terminfo::number("colors") >= 16,
                           .pc_order = pc_order_colours()}),
       painter_(terminal_codes()) {
-    enter_key_mode();
+    // A fault from here on finds the way back to the mode found at start already set.
     read_size();
     set_restore_on_crash();
+    enter_key_mode();
 }
 
 TerminfoTerminal::~TerminfoTerminal() {
@@ -352,11 +362,15 @@ Key TerminfoTerminal::read_key() {
         // All typed keys are taken: now the screen they made is drawn, once.
         draw_pending();
         if (signals_.ending()) continue;
-        const int timeout_ms = state_.wait_limit_ms(now());
+        const int timeout_ms = earliest(state_.wait_limit_ms(now()), work_between_keys());
         mark_wait(timeout_ms < 0, "w");
         signals_.wait(suspended_ ? -1 : input_, POLLIN, timeout_ms);
         mark_wait(timeout_ms < 0, ".");
     }
+}
+
+int TerminfoTerminal::work_between_keys() {
+    return between_keys_ ? between_keys_() : -1;
 }
 
 void TerminfoTerminal::mark_wait(bool for_a_key, const char* mark) const {

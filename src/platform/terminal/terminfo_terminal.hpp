@@ -5,6 +5,7 @@
 
 #include <termios.h>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -35,6 +36,9 @@ class TerminfoTerminal : public Terminal {
     // Looks at the signals and the keys that came meanwhile without waiting: whether a break or
     // a termination is there for take_interruption.
     bool interruption_waiting();
+    // Work done while no key comes (blocks of the protocol that wait for a file's lock): run
+    // before each wait for a key, it returns in how many ms to run it again, or -1.
+    void between_keys(std::function<int()> work) { between_keys_ = std::move(work); }
 
   private:
     void draw_pending();
@@ -52,6 +56,7 @@ class TerminfoTerminal : public Terminal {
     std::optional<Key> decoded_key();
     std::optional<Key> next_typed_key();
     bool read_input();  // false: the terminal is gone
+    int work_between_keys();
     void mark_wait(bool for_a_key, const char* mark) const;
     void set_restore_on_crash();
 
@@ -65,6 +70,7 @@ class TerminfoTerminal : public Terminal {
     bool gone_ = false;
     bool ending_ = false;     // an end has come: output that cannot drain is not waited for
     bool suspended_ = false;  // another program or the shell has the terminal
+    std::function<int()> between_keys_;
     ScreenPainter painter_;
 };
 
