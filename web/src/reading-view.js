@@ -9,8 +9,8 @@ import { KEY_ENTER, KEY_ESC } from './keyboard.js';
 import { PC_COLOURS } from './palette.js';
 import { COLUMNS, ROWS, WORDS_PER_CELL, backgroundOf, foregroundOf } from './screen-model.js';
 
-export const ANSWER_LABEL = 'Ответить';
-export const PC_SCREEN_LABEL = 'Экран как на ПК';
+const ANSWER_LABEL = 'Ответить';
+const PC_SCREEN_LABEL = 'Экран как на ПК';
 // Under 7 CSS px a column, upright, the grid's characters are too small to read: 80 columns
 // need 560 px.
 export const NARROW_QUERY = `(max-width: ${7 * COLUMNS - 0.02}px) and (orientation: portrait)`;
@@ -36,7 +36,7 @@ export function chosenOption(outline) {
 export const keysChoosing = (number) => [KEY_ESC, ...[...String(number)].map((digit) => digit.charCodeAt(0))];
 
 // The screen rows a part covers: from its own on, as many as its text fills.
-export function rowsOf(part) {
+function rowsOf(part) {
   const last = part.row + Math.floor((part.column - 1 + [...part.text].length - 1) / COLUMNS);
   return { first: part.row, last: Math.max(part.row, last) };
 }
@@ -92,7 +92,6 @@ export class ReadingView {
   #sendKey;
   #outline = NO_OUTLINE;
   #shapeShown = null;
-  #prompt = null;
   #typed = null;
   #answer = null;
   #options = [];
@@ -199,16 +198,15 @@ export class ReadingView {
       }
       frame.append(element);
     }
-    this.#options = [...children.filter((element) => element.classList?.contains('option'))];
-    this.#prompt = null;
+    this.#options = children.filter((element) => element.classList.contains('option'));
     this.#typed = null;
     this.#answer = null;
     if (outline.prompt) {
-      this.#prompt = document.createElement('p');
-      this.#prompt.className = 'prompt';
+      const prompt = document.createElement('p');
+      prompt.className = 'prompt';
       this.#typed = document.createElement('span');
       this.#typed.className = 'typed';
-      this.#prompt.append(`${outline.prompt} `, this.#typed);
+      prompt.append(`${outline.prompt} `, this.#typed);
       this.#answer = document.createElement('button');
       this.#answer.type = 'button';
       this.#answer.className = 'answer';
@@ -220,7 +218,7 @@ export class ReadingView {
       // Kept in view below the options however far they scroll.
       const bar = document.createElement('div');
       bar.className = 'answer-bar';
-      bar.append(this.#prompt, this.#answer);
+      bar.append(prompt, this.#answer);
       children.push(bar);
     }
     this.#element.replaceChildren(...children);
