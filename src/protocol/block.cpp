@@ -1,6 +1,6 @@
 #include "protocol/block.hpp"
 
-#include <cstdio>
+#include <string>
 
 #include "console/restrict_false_positive.hpp"
 
@@ -8,9 +8,7 @@ namespace veldoran {
 namespace {
 
 std::string two_digits(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
+    return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
 // "+03:00": the zone, so that the hour repeated when clocks go back is not ambiguous; an

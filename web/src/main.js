@@ -1,32 +1,29 @@
-// The page: the font, the grid painted at the window's size, the program's runs, and the button
-// that starts a fresh run after the end.
+// The page, once the start script has shown the start screen: the panel, the screen as text,
+// the program's runs on the grid and canvas the start script painted, and the button that
+// starts a fresh run after the end.
 
 import createProgram from 'veldoran-program';
 
 import { AudioTonePort } from './audio-tone-port.js';
-import { GridCanvas } from './grid-canvas.js';
 import { offerInstall } from './installable.js';
 import { createProtocolCopy } from './protocol-copy.js';
 import { KeyQueue } from './key-queue.js';
 import { focusLeftToProgram, listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
 import { PC_COLOURS } from './palette.js';
-import { compileProgram, loadFont } from './data-blocks.js';
 import { startProgram } from './program.js';
 import { ReadingView, parseOutline } from './reading-view.js';
 import { ScreenMirror } from './screen-mirror.js';
 import { ScreenModel } from './screen-model.js';
+import { afterNextFrame, markFirstScreen, unpackScreen } from './start-screen.js';
 
-// Compiled in the background while the font loads; every run reuses it.
-const compiledProgram = compileProgram(document);
+// From web/src/start.js: the start screen in the model and on the grid, the WebAssembly
+// compiled (every run reuses it) and whether the keypad shows from the start.
+const { model, grid, compiled: compiledProgram, touch, startScreen } = window.veldoranStart;
 
-const FONT_FAMILY = 'VeldoranMono';
 export const ENDED_NOTE = 'Программа завершена';
 // Enough for any measurement; a long session does not grow the list for ever.
 const MAX_KEY_LATENCIES = 10000;
-
-// Settles after the browser has shown what was painted.
-const afterNextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
 
 function openPage() {
   const area = document.getElementById('screen-area');
@@ -38,18 +35,7 @@ function openPage() {
   endedNote.hidden = true;
   restart.before(endedNote);
 
-  const model = new ScreenModel();
   const gridElement = document.getElementById('grid');
-  const canvas = document.createElement('canvas');
-  // The mirror beside it is what screen readers read.
-  canvas.setAttribute('aria-hidden', 'true');
-  gridElement.append(canvas);
-  const grid = new GridCanvas(canvas, model, {
-    fontFamily: FONT_FAMILY,
-    // Loaded while the page arranges itself and the program starts.
-    fontLoaded: loadFont(document, FONT_FAMILY),
-    steadyQuery: window.matchMedia('(prefers-reduced-motion: reduce)'),
-  });
   const mirror = new ScreenMirror(document, document.getElementById('screen-news'));
   // The screen as text: read beside the grid, or shown instead of it where it is too narrow.
   const screenText = document.getElementById('screen-text');
@@ -68,7 +54,6 @@ function openPage() {
   // After a page button's work the next key is the program's again. The page stays where it
   // was scrolled to.
   const focusProgram = () => (reading.reading ? screenText : gridElement).focus({ preventScroll: true });
-  const touch = window.matchMedia('(pointer: coarse)').matches;
   const protocol = createProtocolCopy({ document, navigator, focusProgram });
   const panel = document.getElementById('panel');
   const ended = document.getElementById('ended');
@@ -117,10 +102,11 @@ function openPage() {
       const since = firstScreen ? null : keyTime;
       firstScreen = false;
       keyTime = null;
-      // The text shows at once; the grid once its font is in.
-      (since === null && !reading.reading ? grid.painting : Promise.resolve()).then(afterNextFrame).then(() => {
-        if (since === null) performance.mark('veldoran-first-screen');
-        else if (state.keyLatencies.length < MAX_KEY_LATENCIES) {
+      // The grid's first screen is the start script's; the text's is the program's first.
+      afterNextFrame().then(() => {
+        if (since === null) {
+          if (reading.reading) markFirstScreen();
+        } else if (state.keyLatencies.length < MAX_KEY_LATENCIES) {
           state.keyLatencies.push(performance.now() - since);
         }
       });
@@ -199,6 +185,12 @@ function openPage() {
     state,
     // For tests only: what the page shows, read-only (the README's web section describes it).
     screen: () => model.snapshot(),
+    // The start screen the page carries, painted before the program ran.
+    startScreen: () => {
+      const carried = new ScreenModel();
+      unpackScreen(startScreen, carried);
+      return carried.snapshot();
+    },
     // The outline the program handed over with it.
     outline: () => outline,
     // The screen will not change until a key comes: the program waits, or has ended (the grid
