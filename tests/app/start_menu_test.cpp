@@ -1,3 +1,4 @@
+// tests/app/: the start screen, the main menu and the program's loop.
 #include "app/start_menu.hpp"
 
 #include <gtest/gtest.h>
