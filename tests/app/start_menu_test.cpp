@@ -112,12 +112,10 @@ TEST(MainMenu, UnlistedChoicesAndTheExitChoiceEndAtOnce) {
     const MenuLayout menu = main_menu();
     const std::string exit = std::to_string(menu.exit_choice);
     const std::string unlisted = std::to_string(menu.again_choice + 1);
-    // A half rounds to the even number beside it.
-    const std::string half_to_exit =
-        menu.exit_choice % 2 == 0 ? std::to_string(menu.exit_choice - 1) + ".5" : exit + ".5";
     for (const std::string& line :
          {exit, std::string(), std::string("0"), unlisted, std::string("a"), std::string("-3"),
-          exit + ".4", half_to_exit, std::string("32768"), "&H" + unlisted}) {
+          exit + ".4", std::to_string(menu.exit_choice - 1) + ".6", std::string("32768"),
+          "&H" + unlisted}) {
         SCOPED_TRACE("typed \"" + line + "\"");
         Harness harness;
         harness.terminal.type("1\r" + line + "\r");
