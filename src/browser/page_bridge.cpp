@@ -9,9 +9,10 @@ static_assert(veldoran::kRows * veldoran::kColumns * veldoran::page::kWordsPerCe
 
 // EM_ASYNC_JS calls suspend the program (Asyncify) until the page's promise settles.
 // clang-format off
-EM_JS(void, page_present, (const std::uint32_t* cells, int row, int column, int visible, int border), {
+EM_JS(void, page_present, (const std::uint32_t* cells, int row, int column, int visible, int border,
+                          const char* outline), {
     Module.veldoranPage.present(HEAPU32.subarray(cells >> 2, (cells >> 2) + 25 * 80 * 2),
-                                row, column, visible !== 0, border);
+                                row, column, visible !== 0, border, UTF8ToString(outline));
 });
 EM_ASYNC_JS(int, page_next_key, (), { return await Module.veldoranPage.nextKey(); });
 EM_JS(void, page_discard_keys, (), { Module.veldoranPage.discardKeys(); });
@@ -37,8 +38,8 @@ EM_JS(void, page_failures_end_with, (int status), { Module.veldoranPage.failures
 namespace veldoran::page {
 
 void present(const std::uint32_t* cells, int cursor_row, int cursor_column, bool cursor_visible,
-             int border) {
-    page_present(cells, cursor_row, cursor_column, cursor_visible ? 1 : 0, border);
+             int border, const char* outline) {
+    page_present(cells, cursor_row, cursor_column, cursor_visible ? 1 : 0, border, outline);
 }
 
 int next_key() {

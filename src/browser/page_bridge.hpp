@@ -18,8 +18,9 @@ inline constexpr int kLeftCode = 256;
 // Two words a cell: the character, then foreground | background << 8 | blink << 16.
 inline constexpr int kWordsPerCell = 2;
 
+// `outline` is the screen's outline as JSON (page_outline.hpp), handed over beside the cells.
 void present(const std::uint32_t* cells, int cursor_row, int cursor_column, bool cursor_visible,
-             int border);
+             int border, const char* outline);
 // Waits (the page runs on) until a key comes.
 int next_key();
 void discard_keys();

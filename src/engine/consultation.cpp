@@ -4,6 +4,7 @@
 
 #include "console/cp866.hpp"
 #include "console/number.hpp"
+#include "engine/outline.hpp"
 #include "engine/protocol_names.hpp"
 
 namespace veldoran {
@@ -31,6 +32,7 @@ Cells cells_shown(const QuestionScreen& question) {
 void show_intro(Console& console, const Header& header, const IntroScreen& intro) {
     show_screen_header(console, header);
     perform_all(console, intro.writes);
+    console.describe(text_outline(header, intro.writes));
     console.move_to(kIntroPrompt.row, kIntroPrompt.column);
     wait_for_enter(console, intro.prompt);
 }
@@ -47,6 +49,7 @@ void draw_question(Console& console, const Header& header, const QuestionScreen&
         erase(console, cells_shown(*shown) & ~cells_of(question.writes));
     }
     perform_all(console, question.writes);
+    console.describe(question_outline(header, question.writes));
 }
 
 struct Asked {
@@ -137,6 +140,10 @@ bool show_verdict(Console& console, const Consultation& c, const QuestionScreen&
     }
     draw_double_frame(console, c.result.frame);
     perform_all(console, lines);
+    const bool question_stands = result.ground == ResultScreen::Ground::last_question;
+    console.describe(
+        verdict_outline(c.header, lines, result.frame,
+                        question_stands ? std::span(last.writes) : std::span<const ScreenWrite>()));
     return !console.ended();
 }
 

@@ -1,7 +1,7 @@
 // protocol/: the record of each consultation, its block written once a verdict is drawn.
 #include "protocol/block.hpp"
 
-#include <cstdio>
+#include <string>
 
 #include "console/restrict_false_positive.hpp"
 
@@ -9,9 +9,7 @@ namespace veldoran {
 namespace {
 
 std::string two_digits(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
+    return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
 // "+03:00": the zone, so that the hour repeated when clocks go back is not ambiguous; an

@@ -10,6 +10,8 @@ export const PHONE_LANDSCAPE = {
   isLandscape: true,
 };
 export const PHONE_PORTRAIT = { ...PHONE_LANDSCAPE, width: 390, height: 844, isLandscape: false };
+// A larger phone held upright, CSS pixels at scale 1 (as every engine can show it).
+export const PHONE_UPRIGHT = { width: 412, height: 915, deviceScaleFactor: 1 };
 
 // Makes a page a phone's, held in `viewport`: for openProgram's `prepare`.
 export const asPhone =

@@ -4,9 +4,9 @@
 
 namespace veldoran {
 
-// The offset is taken as the difference between the local fields read as UTC and the moment
-// itself: whole seconds on every platform, where the page's tm_gmtoff comes from a fraction of
-// minutes and may fall a second short.
+// The offset is the local fields read as UTC less the moment itself: whole seconds on every
+// platform, where the page's tm_gmtoff comes from the browser's offset in minutes, which some
+// JavaScript engines give without its seconds.
 LocalDateTime LocalClock::now() {
     const std::time_t seconds = std::time(nullptr);
     std::tm local{};

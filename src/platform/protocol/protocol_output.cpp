@@ -21,10 +21,8 @@ namespace {
 // Medical data: readable by its owner only.
 constexpr mode_t kProtocolMode = 0600;
 
-// Another holder of the file's lock is asked again this often while blocks wait for it, and at
-// the end of the program waited for this long at most.
+// Another holder of the file's lock is asked again this often while blocks wait for it.
 constexpr int kLockRetryMs = 100;
-constexpr std::chrono::milliseconds kLockWaitAtEnd{10'000};
 
 // The signals a user or a service manager ends a program with: the wait at the end gives way to
 // them, after the blocks have been reported.

@@ -54,6 +54,7 @@ class ProtocolOutput : public ProtocolSink {
     int ending_signal() const { return ending_signal_; }
 
     // How long finish waits for another program's lock at most.
+    static constexpr std::chrono::seconds kLockWaitAtEnd{10};
     void set_lock_wait_at_end(std::chrono::milliseconds wait) { lock_wait_at_end_ = wait; }
 
   private:
