@@ -45,9 +45,11 @@ done
 linked=$(objdump -p "$installed" | awk '$1 == "NEEDED" {print $2}')
 loaded=$(strings "$installed" | grep -xE 'lib[[:alnum:]_+-]+\.so\.[0-9]+' || true)
 grep -qx 'libasound.so.2' <<<"$loaded" || fail_package "does not name libasound.so.2"
+# ldconfig lives in sbin, which a user's PATH lacks.
+ldconfig=$(PATH=$PATH:/usr/sbin:/sbin command -v ldconfig) || fail_package "ldconfig is missing"
 for library in $(sort -u <<<"$linked"$'\n'"$loaded"); do
     # awk reads to the end: an early exit would kill ldconfig with SIGPIPE under pipefail.
-    path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && !found {print $NF; found = 1}')
+    path=$("$ldconfig" -p | awk -v lib="$library" '$1 == lib && !found {print $NF; found = 1}')
     [ -n "$path" ] || fail_package "needs $library, which this system does not have"
     owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "$path" 2>/dev/null) ||
         fail_package "no package owns $path"
