@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/question.hpp"
+#include "engine/consultation.hpp"
 
 namespace veldoran {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/consultations.hpp"
-#include "engine/question.hpp"
+#include "engine/consultation.hpp"
 #include "engine/screen_write.hpp"
 #include "screens/colours.hpp"
 #include "screens/drawing.hpp"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/question.hpp"
+#include "engine/consultation.hpp"
 
 namespace veldoran {
 

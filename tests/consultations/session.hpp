@@ -12,7 +12,7 @@
 
 #include "console/cp866.hpp"
 #include "console/screen.hpp"
-#include "engine/question.hpp"
+#include "engine/consultation.hpp"
 #include "support/fakes.hpp"
 #include "support/screen_checks.hpp"
 

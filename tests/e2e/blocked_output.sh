@@ -57,11 +57,9 @@ done
 
 echo "--- SIGTERM while the screen at the end waits to be written"
 start_program
-wait_for "введи ENTER?"
-answer 1
-wait_for "5- Выход в MS DOS"
-tmx send-keys -t e2e -l 6
-wait_for "ENTER? 6"
+to_menu
+tmx send-keys -t e2e -l "$(menu_choice exit)"
+wait_for "ENTER? $(menu_choice exit)"
 settled_since
 output_flow 0
 answer ""

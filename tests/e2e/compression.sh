@@ -1,4 +1,4 @@
-# Menu item 3 through all 21 questions with the highest-scoring answers: the "no compression"
+# The compression consultation through all 21 questions with the highest-scoring answers: the "no compression"
 # verdict, then back to the menu and out.
 source "$(dirname "$0")/lib.bash"
 
@@ -15,9 +15,8 @@ answers=(2 1 2 1 1 1 1 2 3 2 7 1 4 1 1 2 2 3 4 3 3)
 
 start_program
 wait_for "ЖЕЛАЮ УСПЕХА !"
-answer 1
-wait_for "3- Диагностика сдавления головного мозга"
-answer 3
+to_menu
+choose compression
 wait_for "Для работы нажми ENTER?"
 answer ""
 for i in "${!headings[@]}"; do

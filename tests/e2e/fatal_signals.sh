@@ -5,13 +5,6 @@
 # signal ends nothing.
 source "$(dirname "$0")/lib.bash"
 
-# with_arguments ARGUMENT...: the binary that start_program runs gets these arguments.
-with_arguments() {
-    printf '#!/bin/sh\nexec "%s" %s\n' "$PROGRAM" "${*@Q}" >"$WORK/program"
-    chmod +x "$WORK/program"
-    VELDORAN="$WORK/program"
-}
-PROGRAM=$VELDORAN
 
 # expect_end SIGNAL: the program ended by SIGNAL with the terminal restored.
 expect_end() {
@@ -27,7 +20,7 @@ for signal in TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF XCPU IO PWR STKFLT PIPE R
     with_arguments --protocol "$WORK/card.txt"
     start_program
     to_menu
-    answer 2
+    choose consciousness
     wait_for "4- Отсутствует"
     answer 3
     wait_for "6- Отсутствие двигательной реакции в ответ на боль"
@@ -58,7 +51,7 @@ for signal in SEGV BUS FPE ILL ABRT TRAP SYS; do
     to_menu
     kill "-$signal" "$(program_pid)"
     expect_end "$signal"
-    shows "5- Выход в MS DOS" || fail "SIG$signal: the last screen is gone"
+    shows_menu || fail "SIG$signal: the last screen is gone"
     stop_session
 done
 

@@ -6,13 +6,11 @@ printf '#!/bin/bash\nexec 3>&-\nulimit -n 4\nexec "$@"\n' >"$WORK/few-descriptor
 chmod +x "$WORK/few-descriptors"
 
 start_program "$WORK/few-descriptors"
-wait_for "введи ENTER?"
-answer 1
-wait_for "5- Выход в MS DOS"
+to_menu
 tmx resize-window -t e2e -x 70 -y 20
 wait_for "Окно терминала слишком мало."
 tmx resize-window -t e2e -x 80 -y 25
-wait_for "5- Выход в MS DOS"
+wait_for_menu
 kill -TERM "$(program_pid)"
 status=$(wait_for_exit)
 [ "$status" = 143 ] || fail "exit status $status, expected 143"

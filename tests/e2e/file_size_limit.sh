@@ -10,14 +10,13 @@ limited() {
     chmod +x "$WORK/program"
     VELDORAN="$WORK/program"
 }
-PROGRAM=$VELDORAN
 
 echo "--- the protocol file at a limit of 0"
 limited 0 --protocol "$WORK/card.txt"
 start_program
 to_menu
 consciousness_coma
-answer 6
+choose exit
 status=$(wait_for_exit)
 [ "$status" = 3 ] || fail "exit status $status, expected 3"
 # Standard error is the terminal: a file there would be past the limit too.
@@ -30,8 +29,6 @@ stop_session
 echo "--- tones at a limit of 1024 blocks"
 limited 1024
 start_program
-wait_for "введи ENTER?"
-answer 1
-wait_for "5- Выход в MS DOS"
-answer 7
+to_menu
+choose again
 leave_from_menu

@@ -4,9 +4,7 @@
 source "$(dirname "$0")/lib.bash"
 
 start_program
-wait_for "введи ENTER?"
-answer 1
-wait_for "5- Выход в MS DOS"
+to_menu
 
 echo "--- Alt+digit, mouse reports, a title string"
 mark_settled
@@ -29,9 +27,9 @@ grep -qE 'ENTER\? 1234[ ═╝]*$' <<<"$(screen)" || fail "an invalid byte swall
 mark_settled
 tmx send-keys -t e2e Escape
 settled_after_mark  # an Esc followed at once by a digit would be Alt+digit
-tmx send-keys -t e2e -l 9
-tmx send-keys -t e2e -H ff 0d    # 9, an invalid byte, Enter: an unlisted choice ends the program
+tmx send-keys -t e2e -l "$(menu_choice exit)"
+tmx send-keys -t e2e -H ff 0d    # the exit choice, an invalid byte, Enter: the program ends
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 expect_terminal_restored
-shows "Выбери нужную цифру и введи ENTER? 9" || fail "the last screen is gone"
+shows "Выбери нужную цифру и введи ENTER? $(menu_choice exit)" || fail "the last screen is gone"

@@ -7,13 +7,11 @@ printf '#!/bin/sh\nprintf "\\033[?1049h\\033[?1000h\\033[?1h\\033="\ntouch "%s/r
     >"$WORK/interpreter"
 chmod +x "$WORK/interpreter"
 start_program "COMSPEC=$WORK/interpreter"
-wait_for "введи ENTER?"
-answer 1
-wait_for "5- Выход в MS DOS"
-answer 5
+to_menu
+choose interpreter
 wait_until "the interpreter did not run" test -e "$WORK/ran"
-wait_for "5- Выход в MS DOS"
+wait_for_menu
 modes=$(tmx display-message -p -t e2e '#{alternate_on} #{mouse_any_flag} #{keypad_cursor_flag} #{keypad_flag}')
 [ "$modes" = "0 0 0 0" ] || fail "modes left on (alternate screen, mouse, cursor keys, keypad): $modes"
 leave_from_menu
-shows "5- Выход в MS DOS" || fail "the last screen is gone"
+shows_menu || fail "the last screen is gone"

@@ -5,9 +5,7 @@ source "$(dirname "$0")/lib.bash"
 export LC_ALL=C.UTF-8
 EXPECTED="$(dirname "$0")/../protocol/interrupted_walk.block"
 
-printf '#!/bin/sh\nexec "%s" --protocol "%s"\n' "$VELDORAN" "$WORK/card.txt" >"$WORK/program"
-chmod +x "$WORK/program"
-VELDORAN="$WORK/program"
+with_arguments --protocol "$WORK/card.txt"
 start_program
 to_menu
 to_consciousness_question_3

@@ -35,8 +35,7 @@ expect_clean_end() {
 
 echo "--- stopped and continued"
 start_job
-answer 1
-wait_for "5- Выход в MS DOS"
+to_menu
 pid=$(ps -o pid= --ppid "$(tmx display -p -t e2e '#{pane_pid}')" | tr -d ' ')
 [ -n "$pid" ] || fail "the program's process was not found"
 kill -TSTP "$pid"
@@ -45,20 +44,19 @@ wait_for "Stopped"
 [ "$(tmx display-message -p -t e2e '#{alternate_on} #{keypad_cursor_flag}')" = "0 0" ] ||
     fail "the shell got the terminal in the program's modes"
 answer "stty -g >$WORK/stty.stopped; fg"
-wait_for "5- Выход в MS DOS"
+wait_for_menu
 cmp -s "$WORK/stty.before" "$WORK/stty.stopped" || fail "the shell got the terminal in raw mode"
 [ "$(tmx display-message -p -t e2e '#{alternate_on}')" = 0 ] || fail "continued on the alternate screen"
 shows "shell>" && fail "the menu was not redrawn in full"
-answer 6
+choose exit
 wait_for "shell>"
-shows "Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"
+shows "Выбери нужную цифру и введи ENTER? $(menu_choice exit)" || fail "the menu's last row is gone"
 expect_clean_end
 stop_session
 
 echo "--- Ctrl+Z, then fg"
 start_job
-answer 1
-wait_for "5- Выход в MS DOS"
+to_menu
 tmx send-keys -t e2e -l 3
 wait_for "ENTER? 3"
 tmx send-keys -t e2e C-z
@@ -72,7 +70,7 @@ cmp -s "$WORK/stty.before" "$WORK/stty.stopped" || fail "the shell got the termi
 shows "shell>" && fail "the menu was not redrawn in full"
 grep -qE 'ENTER\? 3[ ═╝]*$' <<<"$(screen)" || fail "the half-typed answer did not come back as it was"
 tmx send-keys -t e2e BSpace
-answer 6
+choose exit
 expect_clean_end
 stop_session
 
@@ -88,9 +86,8 @@ stop_session
 
 echo "--- Ctrl+Z in mid-consultation, then kill %1"
 start_job "" --protocol "$WORK/card.txt"
-answer 1
-wait_for "5- Выход в MS DOS"
-answer 2
+to_menu
+choose consciousness
 wait_for "4- Отсутствует"
 answer 3
 wait_for "6- Отсутствие двигательной реакции в ответ на боль"

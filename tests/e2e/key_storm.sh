@@ -80,13 +80,13 @@ RANDOM=7919
 answer_after_burst 3
 wait_for "ЖЕЛАЮ УСПЕХА !"
 answer_after_burst 1
-wait_for "5- Выход в MS DOS"
+wait_for_menu
 for round in 1 2 3; do
     echo "--- round $round"
     RANDOM=$((round * 104729))
-    answer_after_burst 7 keypad
-    wait_for "5- Выход в MS DOS"
-    answer_after_burst 2 keypad
+    answer_after_burst "$(menu_choice again)" keypad
+    wait_for_menu
+    answer_after_burst "$(menu_choice consciousness)" keypad
     wait_for "4- Отсутствует"
     answer_after_burst 2
     wait_for "6- Отсутствие двигательной реакции в ответ на боль"
@@ -96,7 +96,7 @@ for round in 1 2 3; do
     wait_for "Выход в меню - ENTER?"
     shows "ЭТО ОГЛУШЕНИЕ" || fail "the verdict is not the one answered"
     answer_after_burst ""
-    wait_for "5- Выход в MS DOS"
+    wait_for_menu
 done
 answer_after_burst 6
 status=$(wait_for_exit)

@@ -3,6 +3,7 @@
 set -euo pipefail
 
 VELDORAN=$(realpath "$1")
+PROGRAM=$VELDORAN  # the binary itself, whichever wrapper VELDORAN names later
 WORK=$(mktemp -d)
 SOCKET="veldoran-e2e-$$"
 trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
@@ -39,6 +40,13 @@ wait_until() {
         ((SECONDS <= deadline)) || fail "$message"
         sleep 0.05
     done
+}
+
+# with_arguments ARGUMENT...: the binary that start_program runs gets these arguments.
+with_arguments() {
+    printf '#!/bin/sh\nexec "%s" %s\n' "$PROGRAM" "${*@Q}" >"$WORK/program"
+    chmod +x "$WORK/program"
+    VELDORAN="$WORK/program"
 }
 
 # program_pid: the running program's process id.
@@ -143,16 +151,64 @@ expect_terminal_restored() {
     fi
 }
 
-# From the start screen to the main menu.
+# The main menu as the program draws it, read from its expected screen so that a new
+# consultation changes nothing here: its items in order, the last the way out through the
+# command interpreter; the choice after that ends the program, the next draws the menu again.
+# Tests reach, use and leave the menu only through the helpers below.
+MENU_SCREEN_FILE="$(dirname "${BASH_SOURCE[0]}")/../screens/menu_first.screen"
+mapfile -t MENU_ITEMS < <(sed -n '/^text:/,/^colours:/p' "$MENU_SCREEN_FILE" |
+    grep -oE '║  [0-9]+- [^║]*' | sed -E 's/^║  [0-9]+- //; s/ +$//')
+((${#MENU_ITEMS[@]} > 1)) || { echo "no menu items in $MENU_SCREEN_FILE" >&2; exit 1; }
+MENU_TITLE=$(sed -n '/^text:/{n;n;p}' "$MENU_SCREEN_FILE" | sed -E 's/^\|─*//; s/─*\|$//')
+
+# menu_choice WHAT: the number that chooses WHAT at the menu: a consultation (profile,
+# consciousness, compression, stroke: found by words of its item), interpreter, exit or again.
+menu_choice() {
+    local interpreter=${#MENU_ITEMS[@]} index
+    local -A words=([profile]="профиля госпитализации" [consciousness]="угнетения сознания"
+        [compression]="сдавления головного мозга" [stroke]="мозгового инсульта")
+    case $1 in
+        interpreter) echo "$interpreter" ;;
+        exit) echo $((interpreter + 1)) ;;
+        again) echo $((interpreter + 2)) ;;
+        *)
+            [ -n "${words[$1]-}" ] || fail "menu_choice: no consultation called $1"
+            for index in "${!MENU_ITEMS[@]}"; do
+                [[ ${MENU_ITEMS[index]} == *"${words[$1]}"* ]] && echo $((index + 1)) && return
+            done
+            fail "menu_choice: no menu item for $1"
+            ;;
+    esac
+}
+
+# menu_item WHAT: the item's line as the menu shows it, "N- text" (WHAT as for menu_choice).
+menu_item() {
+    local choice
+    choice=$(menu_choice "$1")
+    echo "$choice- ${MENU_ITEMS[choice - 1]}"
+}
+
+# The last item drawn: once it shows, the menu stands.
+shows_menu() { shows "$(menu_item interpreter)"; }
+wait_for_menu() { wait_for "$(menu_item interpreter)" "$@"; }
+
+# to_menu: from the start screen to the main menu.
 to_menu() {
     wait_for "введи ENTER?"
     answer 1
-    wait_for "5- Выход в MS DOS"
+    wait_for_menu
+}
+
+# choose WHAT: at the main menu, chooses WHAT (as for menu_choice): opens a consultation, leaves
+# for the interpreter, ends the program or draws the menu again.
+choose() {
+    wait_for_menu
+    answer "$(menu_choice "$1")"
 }
 
 # From the main menu, the consciousness scale up to its last question, answering 2 and then 4.
 to_consciousness_question_3() {
-    answer 2
+    choose consciousness
     wait_for "4- Отсутствует"
     answer 2
     wait_for "6- Отсутствие двигательной реакции в ответ на боль"
@@ -160,19 +216,26 @@ to_consciousness_question_3() {
     wait_for "5- Отсутствие речи"
 }
 
+# consciousness_verdict ANSWER VERDICT: at the consciousness scale's last question, ANSWER, until
+# VERDICT shows with the way back to the menu.
+consciousness_verdict() {
+    answer "$1"
+    wait_for "Выход в меню - ENTER?"
+    shows "$2" || fail "not the verdict $2"
+}
+
 # From the main menu, the consciousness scale answered 2, 4 and 5 (a coma), and back to the menu.
 consciousness_coma() {
     to_consciousness_question_3
-    answer 5
-    wait_for "Выход в меню - ENTER?"
+    consciousness_verdict 5 "ЭТО КОМА"
     answer ""
-    wait_for "5- Выход в MS DOS"
+    wait_for_menu
 }
 
-# leave_from_menu: at the main menu, choice 6 ends the program cleanly with the terminal restored.
+# leave_from_menu: at the main menu, the exit choice ends the program cleanly with the terminal
+# restored.
 leave_from_menu() {
-    wait_for "5- Выход в MS DOS"
-    answer 6
+    choose exit
     local status
     status=$(wait_for_exit)
     [ "$status" = 0 ] || fail "exit status $status"

@@ -3,8 +3,8 @@
 # POSIX, whose encodings have no Cyrillic, gets UTF-8 rather than question marks.
 source "$(dirname "$0")/lib.bash"
 
-# locale_case NAME ENVIRONMENT...: the start screen and the menu through the pane's own
-# rendering (UTF-8), then choice 6.
+# rendered_case NAME ENVIRONMENT...: the start screen and the menu through the pane's own
+# rendering (UTF-8), then the exit choice.
 rendered_case() {
     local name=$1
     shift
@@ -14,9 +14,9 @@ rendered_case() {
     wait_for "введи ENTER?"
     answer 1
     wait_for "╔═══════════════════════════════════════════════════════════╗"
-    wait_for "║  5- Выход в MS DOS"
+    wait_for "║  $(menu_item interpreter)"
     wait_for "╚═════════Выбери нужную цифру и введи ENTER?"
-    answer 6
+    choose exit
     status=$(wait_for_exit)
     [ "$status" = 0 ] || fail "$name: exit status $status"
     expect_terminal_restored
@@ -52,7 +52,7 @@ SCRIPT
     mark_settled
     answer 1
     settled_after_mark
-    answer 6
+    answer "$(menu_choice exit)"
     status=$(wait_for_exit)
     [ "$status" = 0 ] || fail "$name: exit status $status"
     # What tmux copies out of the pane may come a little after the end.
@@ -69,9 +69,9 @@ SCRIPT
 
 mkdir -p "$WORK/locales"
 recorded_case "KOI8-R locale" ru_RU.KOI8-R KOI8-R "ЖЕЛАЮ УСПЕХА !" "неврологическую помощь" \
-    "╔══" "══╗" "║  5- Выход в MS DOS" "╚═════════Выбери нужную цифру и введи ENTER?" "─────"
+    "╔══" "══╗" "║  $(menu_item interpreter)" "╚═════════Выбери нужную цифру и введи ENTER?" "─────"
 recorded_case "CP1251 locale" ru_RU.CP1251 CP1251 "ЖЕЛАЮ УСПЕХА !" "неврологическую помощь" \
-    "+==" "==+" "|  5- Выход в MS DOS" "+=========Выбери нужную цифру и введи ENTER?" "-----"
+    "+==" "==+" "|  $(menu_item interpreter)" "+=========Выбери нужную цифру и введи ENTER?" "-----"
 
 # Outside the screen too: stderr's messages and the protocol on a redirected standard output are
 # in the locale's encoding. The keys go ahead of the screens, which tmux cannot read in KOI8-R.
@@ -95,7 +95,7 @@ printf '#!/bin/sh\nexec "%s" --protocol - >"%s"\n' "$VELDORAN" "$WORK/protocol.t
 chmod +x "$WORK/program"
 VELDORAN="$WORK/program" start_program "${koi8r[@]}"
 wait_for "ENTER?"
-for key in 1 2 2 2 1 "" 6; do answer "$key"; done
+for key in 1 "$(menu_choice consciousness)" 2 2 1 "" "$(menu_choice exit)"; do answer "$key"; done
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 grep -qaxF -- "$(in_koi8r "Заключение: ЭТО ОГЛУШЕНИЕ")" "$WORK/protocol.txt" ||

@@ -4,10 +4,8 @@ source "$(dirname "$0")/lib.bash"
 
 # Whatever the program writes to stderr goes to a file, so even a line hidden by a repaint counts.
 CAPTURE_STDERR=1 start_program
-wait_for "введи ENTER?"
-answer 1
-wait_for "5- Выход в MS DOS"
-answer 7
+to_menu
+choose again
 leave_from_menu
 [ ! -s "$WORK/stderr" ] || fail "written to stderr: $(cat "$WORK/stderr")"
-shows "╚═════════Выбери нужную цифру и введи ENTER? 6" || fail "the menu's last row is gone"
+shows "╚═════════Выбери нужную цифру и введи ENTER? $(menu_choice exit)" || fail "the menu's last row is gone"

@@ -1,11 +1,9 @@
-# Menu item 1 from its introduction to its verdict and back to the menu.
+# The hospitalisation profile from its introduction to its verdict and back to the menu.
 source "$(dirname "$0")/lib.bash"
 
 start_program
-wait_for "введи ENTER?"
-answer 1
-wait_for "1- Неотложная неврология (опред. профиля госпитализации)"
-answer 1
+to_menu
+choose profile
 wait_for "Для продолжения нажми ENTER?"
 shows "(опред. профиля госпитализации)" || fail "no subtitle on the introduction"
 answer ""

@@ -4,7 +4,6 @@
 # pipe's reader is gone; and a consultation cut off by a signal. Also the mended answer field.
 source "$(dirname "$0")/lib.bash"
 
-PROGRAM=$VELDORAN
 export LC_ALL=C.UTF-8
 
 echo "--- command line"
@@ -38,22 +37,13 @@ for target in "$WORK/missing/card.txt" "$WORK/link" "$WORK"; do
 done
 [ ! -e "$WORK/elsewhere" ] || fail "the link was followed"
 
-# with_arguments ARGUMENT...: the binary that start_program runs gets these arguments.
-with_arguments() {
-    printf '#!/bin/sh\nexec "%s" %s\n' "$PROGRAM" "${*@Q}" >"$WORK/program"
-    chmod +x "$WORK/program"
-    VELDORAN="$WORK/program"
-}
-
-# Menu item 2 with answers 2 and 4, then Enter alone on question 3: a sopor, and the 4 must not
-# stand behind the prompt of question 3.
+# The consciousness scale with answers 2 and 4, then Enter alone on question 3: a sopor, and the
+# 4 must not stand behind the prompt of question 3.
 consciousness_sopor() {
     to_menu
     to_consciousness_question_3
     shows "Выбери нужную цифру и введи ENTER? 4" && fail "question 3 shows the answer to question 2"
-    answer ""
-    wait_for "Выход в меню - ENTER?"
-    shows "ЭТО СОПОР" || fail "no sopor"
+    consciousness_verdict "" "ЭТО СОПОР"
     answer ""
 }
 
@@ -62,8 +52,7 @@ consciousness_sopor() {
 lost_sopor_block() {
     CAPTURE_STDERR=1 start_program
     consciousness_sopor
-    wait_for "5- Выход в MS DOS"
-    answer 6
+    choose exit
     status=$(wait_for_exit)
     [ "$status" = 3 ] || fail "exit status $status, expected 3"
     grep -qx "Заключение: ЭТО СОПОР" "$WORK/stderr" || fail "the lost block is not on stderr: $(cat "$WORK/stderr")"
@@ -75,8 +64,7 @@ echo "--- a file"
 with_arguments --protocol "$WORK/card.txt"
 start_program
 consciousness_sopor
-wait_for "3- Диагностика сдавления головного мозга"
-answer 3
+choose compression
 wait_for "Для работы нажми ENTER?"
 answer ""
 wait_for "4- Тяжелой степени"
@@ -108,10 +96,8 @@ lost_sopor_block "^veldoran: в файл протокола «/dev/full» не �
 echo "--- a termination signal in mid-consultation"
 with_arguments --protocol "$WORK/cut.txt"
 start_program
-wait_for "введи ENTER?"
-answer 1
-wait_for "2- Определение степени угнетения сознания"
-answer 2
+to_menu
+choose consciousness
 wait_for "4- Отсутствует"
 answer 3
 wait_for "6- Отсутствие двигательной реакции в ответ на боль"
@@ -132,9 +118,9 @@ VELDORAN="$WORK/program"
 before=$(date +%s)
 start_program TZ=NPT-5:45
 consciousness_sopor
-wait_for "5- Выход в MS DOS"
+wait_for_menu
 grep -qx "Заключение: ЭТО СОПОР" "$WORK/redirected.txt" || fail "the block waits for the end: $(cat "$WORK/redirected.txt")"
-answer 6
+choose exit
 status=$(wait_for_exit)
 after=$(date +%s)
 [ "$status" = 0 ] || fail "exit status $status"
@@ -175,8 +161,7 @@ printf '#!/bin/bash\ntrap "" XFSZ\nulimit -f 2\nexec "%s" --protocol "%s"\n' "$P
 chmod +x "$WORK/program"
 VELDORAN="$WORK/program" CAPTURE_STDERR=1 start_program
 consciousness_sopor
-wait_for "5- Выход в MS DOS"
-answer 6
+choose exit
 status=$(wait_for_exit)
 [ "$status" = 3 ] || fail "exit status $status, expected 3"
 cmp -s "$WORK/limited.before" "$WORK/limited.txt" || fail "the file was not cut back: $(tail -c 300 "$WORK/limited.txt")"

@@ -41,10 +41,8 @@ expect_grid_as_before() {
 # tmux's own terminal type: it has no background-colour erase, so every border cell is sent
 # as a coloured blank, which capture-pane shows.
 start_program TERM=tmux-256color
-wait_for "введи ENTER?"
-answer 1
-wait_for "5- Выход в MS DOS"
-answer 2
+to_menu
+choose consciousness
 wait_for "1- Спонтанное открывание"
 settled_since
 screen | grid_columns >"$WORK/grid"
@@ -117,8 +115,7 @@ resize 80 24
 wait_for "введи ENTER?"
 shows "ЖЕЛАЮ УСПЕХА !" || fail "the start screen is not drawn once the terminal is large enough"
 answer 1
-wait_for "5- Выход в MS DOS"
-answer 2
+choose consciousness
 for choice in 2 2 1; do
     settled_since
     answer $choice
@@ -126,19 +123,16 @@ done
 wait_for "Выход в меню - ENTER?"
 shows "ЭТО ОГЛУШЕНИЕ" || fail "the verdict at 80 x 24 is not the one answered"
 answer ""
-wait_for "5- Выход в MS DOS"
-answer 6
+choose exit
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 expect_terminal_restored
-shows "Выбери нужную цифру и введи ENTER? 6" || fail "the last screen at 80 x 24 is gone"
+shows "Выбери нужную цифру и введи ENTER? $(menu_choice exit)" || fail "the last screen at 80 x 24 is gone"
 stop_session
 
 echo "--- a window too large to matter"
 start_program
-wait_for "введи ENTER?"
-answer 1
-wait_for "5- Выход в MS DOS"
+to_menu
 # The size set on the terminal itself: tmux keeps its own idea of the pane's size.
 for size in "65535 65535" "25 80"; do
     settled_since
@@ -147,5 +141,5 @@ for size in "65535 65535" "25 80"; do
     stty -F "$(tmx display -p -t e2e '#{pane_tty}')" rows "$rows" cols "$columns"
     settled_since "$before"
 done
-wait_for "5- Выход в MS DOS"
+wait_for_menu
 leave_from_menu

@@ -1,4 +1,4 @@
-# One session through all four consultations with the sanitized test build: no report from
+# One session through every consultation with the sanitized test build: no report from
 # AddressSanitizer, UndefinedBehaviorSanitizer or LeakSanitizer (which runs at the exit), and
 # a normal end.
 source "$(dirname "$0")/lib.bash"
@@ -27,7 +27,7 @@ type_and_enter() {
 # From the menu: the consultation, its introduction if it has one, option 1 to every
 # question up to the verdict, and back to the menu.
 consultation() {
-    wait_for "5- Выход в MS DOS"
+    wait_for_menu
     type_and_enter "$1"
     local questions
     for ((questions = 0; questions < 60; questions++)); do
@@ -50,12 +50,11 @@ CAPTURE_STDERR=1 start_program ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 wait_for "введи ENTER?"
 answer 1
-for item in 1 2 3 4; do
+for ((item = 1; item < $(menu_choice interpreter); item++)); do
     echo "--- consultation $item"
     consultation "$item"
 done
-wait_for "5- Выход в MS DOS"
-answer 6
+choose exit
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status; stderr: $(cat "$WORK/stderr")"
 expect_terminal_restored

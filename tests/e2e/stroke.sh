@@ -1,4 +1,4 @@
-# Menu item 4 through all 34 items, "yes" on every ischaemic item and on the gates 16 and 22:
+# The stroke type consultation through all 34 items, "yes" on every ischaemic item and on the gates 16 and 22:
 # the ischaemic verdict, then back to the menu and out.
 source "$(dirname "$0")/lib.bash"
 
@@ -19,9 +19,8 @@ yes=" 1 4 9 16 17 22 23 24 28 29 31 32 33 "
 
 start_program
 wait_for "ЖЕЛАЮ УСПЕХА !"
-answer 1
-wait_for "4- Дифф. диагностика характера мозгового инсульта"
-answer 4
+to_menu
+choose stroke
 wait_for "Для продолжения работы нажми ENTER?"
 answer ""
 for i in "${!items[@]}"; do

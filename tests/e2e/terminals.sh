@@ -21,7 +21,7 @@ for term in vt100 vt102 vt220 xterm xterm-256color screen screen-256color tmux-2
     answer 1
     wait_for "╚═════════Выбери нужную цифру и введи ENTER?"
     expect_clean "$term, menu"
-    answer 2
+    choose consciousness
     wait_for "4- Отсутствует"
     tmx send-keys -t e2e -l 12
     tmx send-keys -t e2e BSpace

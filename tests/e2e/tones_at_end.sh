@@ -3,20 +3,18 @@
 # keys typed meanwhile never reach the shell that reads the terminal next.
 source "$(dirname "$0")/lib.bash"
 
-# Fifteen chimes pasted (about 20 s of tones, more than the queue holds), then choice 6.
+# Fifteen chimes pasted (about 20 s of tones, more than the queue holds), then the exit choice.
 queue_tones_then_leave() {
-    wait_for "введи ENTER?"
-    answer 1
-    wait_for "5- Выход в MS DOS"
+    to_menu
     local chimes=""
-    for ((i = 0; i < 15; i++)); do chimes+="7"$'\r'; done
+    for ((i = 0; i < 15; i++)); do chimes+="$(menu_choice again)"$'\r'; done
     tmx send-keys -t e2e -l -- "$chimes"
-    answer 6
+    answer "$(menu_choice exit)"
 }
 
-# The menu has taken choice 6: the program now waits for the last tones.
+# The menu has taken the exit choice: the program now waits for the last tones.
 at_the_end() {
-    wait_for "ENTER? 6" 20
+    wait_for "ENTER? $(menu_choice exit)" 20
     sleep 0.5
     [ ! -e "$WORK/status" ] || fail "the program did not wait for its tones"
 }
@@ -47,13 +45,13 @@ for case in "${cases[@]}"; do
     status=$(wait_for_exit 4)
     [ "$status" = "$expected_status" ] || fail "$name: exit status $status, expected $expected_status"
     expect_terminal_restored
-    shows "5- Выход в MS DOS" || fail "$name: the last screen is gone"
+    shows_menu || fail "$name: the last screen is gone"
     stop_session
 done
 
 echo "--- keys typed while the last tones play"
 cat >"$WORK/pane.sh" <<SCRIPT
-export TERM=xterm-256color
+export TERM=xterm-256color VELDORAN_WAIT_MARK="$WORK/waits"
 "$VELDORAN"
 echo \$? >"$WORK/status"
 stty -g >"$WORK/stty.after"
@@ -62,14 +60,17 @@ read -r -t 1 leftover
 printf '%s' "\$leftover" >"$WORK/leftover"
 exec sleep 600
 SCRIPT
-rm -f "$WORK/status" "$WORK/stty.after" "$WORK/leftover"
+rm -f "$WORK/status" "$WORK/stty.after" "$WORK/leftover" "$WORK/waits"
 tmx new-session -d -s e2e -x 80 -y 25 "bash $WORK/pane.sh"
-wait_for "введи ENTER?"
-answer 1
-wait_for "5- Выход в MS DOS"
-answer 7
-answer 6
-sleep 0.3
+to_menu
+mark_settled
+choose again
+settled_after_mark
+# The exit choice and its Enter in one write; once both are read and the wait for them has
+# ended, the program is past its last read and plays out its tones.
+tmx send-keys -t e2e -l -- "$(menu_choice exit)"$'\r'
+took_the_line() { [ "$(keys_unread)" = 0 ] && [ "$(tail -c 1 "$WORK/waits")" = . ]; }
+wait_until "the program did not take the exit choice" took_the_line
 answer "echo LEAKED"
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status"

@@ -5,8 +5,8 @@ source "$(dirname "$0")/lib.bash"
 # snapshot: the screen as it stands, to compare with the screen left behind at the end.
 snapshot() { settled_since && screen >"$WORK/snapshot"; }
 
-# The choice is typed, the screen taken, then Enter.
-menu_choice() {
+# typed_at_menu [CHOICE]: the choice is typed at the menu, the screen taken, then Enter.
+typed_at_menu() {
     to_menu
     [ -z "${1-}" ] || tmx send-keys -t e2e -l -- "$1"
     wait_for "ENTER? ${1-}"
@@ -26,22 +26,33 @@ start_interpreter_from_start() {
 interpreter_from_start() { start_interpreter_from_start && answer exit; }
 
 interpreter_from_menu() {
-    menu_choice 5
+    typed_at_menu "$(menu_choice interpreter)"
     wait_for 'interpreter>'
     answer exit
+}
+
+# signal_pending SIGNAL: whether SIGNAL waits in the program, not yet taken.
+signal_pending() {
+    local bit=$((1 << ($(kill -l "$1") - 1))) line
+    while read -r line; do
+        case $line in
+            SigPnd:* | ShdPnd:*) ((0x${line##*[[:space:]]} & bit)) && return 0 ;;
+        esac
+    done <"/proc/$(program_pid)/status"
+    return 1
 }
 
 # A request to end while the interpreter runs is acted on when the program has the terminal again.
 terminate_during_interpreter() {
     start_interpreter_from_start
     kill -TERM "$(program_pid)"
-    sleep 0.2
+    wait_until "SIGTERM did not reach the program" signal_pending TERM
     answer exit
 }
 
 # A shell killed outright leaves the terminal's foreground to its own, dead, process group.
 interpreter_killed() {
-    menu_choice 5
+    typed_at_menu "$(menu_choice interpreter)"
     wait_for 'interpreter>'
     answer 'kill -KILL $$'
 }
@@ -74,25 +85,25 @@ chmod -x "$WORK/not-executable"
 
 # name | environment | how it ends | exit status | text on the last screen
 cases=(
-    "menu 6||menu_choice 6|0|Выбери нужную цифру и введи ENTER? 6"
-    "unlisted choice||menu_choice 9|0|Выбери нужную цифру и введи ENTER? 9"
-    "empty choice||menu_choice|0|Выбери нужную цифру и введи ENTER?"
+    "exit choice||typed_at_menu $(menu_choice exit)|0|Выбери нужную цифру и введи ENTER? $(menu_choice exit)"
+    "unlisted choice||typed_at_menu $(($(menu_choice again) + 1))|0|Выбери нужную цифру и введи ENTER? $(($(menu_choice again) + 1))"
+    "empty choice||typed_at_menu|0|Выбери нужную цифру и введи ENTER?"
     "COMSPEC from start|COMSPEC=/bin/sh PS1=interpreter>|interpreter_from_start|0|ЖЕЛАЮ УСПЕХА !"
-    "SHELL from menu|-u COMSPEC SHELL=/bin/sh PS1=interpreter>|interpreter_from_menu|0|5- Выход в MS DOS"
-    "interpreter killed|COMSPEC=$WORK/job-control-shell PS1=interpreter>|interpreter_killed|0|5- Выход в MS DOS"
+    "SHELL from menu|-u COMSPEC SHELL=/bin/sh PS1=interpreter>|interpreter_from_menu|0|$(menu_item interpreter)"
+    "interpreter killed|COMSPEC=$WORK/job-control-shell PS1=interpreter>|interpreter_killed|0|$(menu_item interpreter)"
     "break key|-u COMSPEC|break_key|0|"
     "SIGINT|-u COMSPEC|interrupt_signal|0|"
-    "missing interpreter|COMSPEC=$WORK/missing|menu_choice 5|1|Error 2 at pgm-ctr: 6"
-    "interpreter not executable|COMSPEC=$WORK/not-executable|menu_choice 5|1|Error 13 at pgm-ctr: 6"
-    "interpreter is a directory|COMSPEC=$WORK|menu_choice 5|1|Error 13 at pgm-ctr: 6"
-    "no interpreter at all|-u COMSPEC -u SHELL|menu_choice 5|1|Error 5 at pgm-ctr: 6"
-    "SIGTERM||signal_at_menu TERM|143|5- Выход в MS DOS"
+    "missing interpreter|COMSPEC=$WORK/missing|typed_at_menu $(menu_choice interpreter)|1|Error 2 at pgm-ctr: 6"
+    "interpreter not executable|COMSPEC=$WORK/not-executable|typed_at_menu $(menu_choice interpreter)|1|Error 13 at pgm-ctr: 6"
+    "interpreter is a directory|COMSPEC=$WORK|typed_at_menu $(menu_choice interpreter)|1|Error 13 at pgm-ctr: 6"
+    "no interpreter at all|-u COMSPEC -u SHELL|typed_at_menu $(menu_choice interpreter)|1|Error 5 at pgm-ctr: 6"
+    "SIGTERM||signal_at_menu TERM|143|$(menu_item interpreter)"
     "SIGTERM under the interpreter|COMSPEC=/bin/sh PS1=interpreter>|terminate_during_interpreter|143|ЖЕЛАЮ УСПЕХА !"
-    "SIGHUP||signal_at_menu HUP|129|5- Выход в MS DOS"
-    "SIGQUIT||signal_at_menu QUIT|131|5- Выход в MS DOS"
-    "crash: SIGSEGV||signal_at_menu SEGV|139|5- Выход в MS DOS"
-    "crash: SIGABRT||signal_at_menu ABRT|134|5- Выход в MS DOS"
-    "crash: SIGFPE||signal_at_menu FPE|136|5- Выход в MS DOS"
+    "SIGHUP||signal_at_menu HUP|129|$(menu_item interpreter)"
+    "SIGQUIT||signal_at_menu QUIT|131|$(menu_item interpreter)"
+    "crash: SIGSEGV||signal_at_menu SEGV|139|$(menu_item interpreter)"
+    "crash: SIGABRT||signal_at_menu ABRT|134|$(menu_item interpreter)"
+    "crash: SIGFPE||signal_at_menu FPE|136|$(menu_item interpreter)"
 )
 
 for case in "${cases[@]}"; do

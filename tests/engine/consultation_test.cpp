@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/question.hpp"
+#include "engine/consultation.hpp"
 #include "support/fakes.hpp"
 
 namespace veldoran::testing {

@@ -127,7 +127,7 @@ TEST(TerminalState, LookingForAnInterruptionKeepsTheOtherKeysInOrder) {
         kStart);
     bool interrupted = false;
     while (const std::optional<DecodedKey> decoded = state.decode(kStart)) {
-        if ((interrupted = state.seen_while_looking(decoded->key))) break;
+        if ((interrupted = state.queue_or_interrupt(decoded->key))) break;
     }
     EXPECT_TRUE(interrupted);
     EXPECT_TRUE(state.keys_waiting());

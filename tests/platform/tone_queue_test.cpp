@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "app/program.hpp"
-#include "engine/question.hpp"
+#include "engine/consultation.hpp"
 #include "support/fakes.hpp"
 #include "support/recording_sink.hpp"
 

@@ -12,6 +12,7 @@
 #include "consultations/consciousness_scale/consciousness_scale.hpp"
 #include "consultations/profile/profile.hpp"
 #include "consultations/stroke_type/stroke_type.hpp"
+#include "engine/protocol_names.hpp"
 #include "protocol/block.hpp"
 #include "support/fakes.hpp"
 
@@ -308,7 +309,7 @@ void expect_protocol_texts_shown(const Consultation& consultation,
         SCOPED_TRACE("question " + std::to_string(index + 1));
         const QuestionScreen& question = consultation.questions[index];
         const Screen& shown = prompts[first + index];
-        const std::string heading = question_heading(question);
+        const std::string heading = question_heading(question.label, question.writes);
         EXPECT_FALSE(heading.empty());
         EXPECT_TRUE(on_screen(shown, heading) || (consultation.intro && !question.label.empty() &&
                                                   on_screen(prompts[first - 1], heading)))

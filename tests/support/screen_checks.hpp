@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/cp866.hpp"
-#include "engine/question.hpp"
+#include "engine/consultation.hpp"
 #include "screens/colours.hpp"
 #include "support/fakes.hpp"
 

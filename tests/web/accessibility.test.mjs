@@ -2,9 +2,10 @@
 // each typed key, and the page's buttons reached with Tab and pressed with Enter or Space while
 // the program sees none of those keys.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchBrowser, openProgram } from './browser.mjs';
+import { openProgram, sharedBrowser } from './browser.mjs';
+import { choose, TO_MENU } from './menu.mjs';
 import { assertScreenIs, typeKeys } from './page-screen.mjs';
 import { readScreenFiles, SCREEN_FOLDER } from './screen-file.mjs';
 import { meaningfulRows } from '../../web/src/screen-mirror.js';
@@ -61,18 +62,10 @@ async function tabTo(page, target) {
 const pressed = async (page, label) => (await switchNamed(page, label)).evaluate((button) => button.getAttribute('aria-pressed'));
 
 describe('the page for a screen reader and the keyboard alone', () => {
-  let browser;
-
-  before(async () => {
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-  });
+  const shared = sharedBrowser();
 
   it("says each of the consciousness scale's screens, replacing what it said before", async () => {
-    const page = await openProgram(browser);
+    const page = await openProgram(shared.browser);
     assert.deepEqual(await liveRegion(page), null, 'quiet until the reader mode is on');
     const rows = await page.$$eval('#screen-text > *', (lines) => lines.map((line) => line.textContent));
     assert.equal(rows.length, 25, 'the rows are there to read all the same');
@@ -91,9 +84,9 @@ describe('the page for a screen reader and the keyboard alone', () => {
     for (const screen of path) {
       if (!screen.keys.startsWith(typed)) {
         assert.match(last.name, /verdict/, `${screen.name} does not follow on from ${last.name}`);
-        // ENTER leads back to the menu, as "1⏎" did from the start screen.
+        // ENTER leads back to the menu, as TO_MENU did from the start screen.
         await typeKeys(page, '\r');
-        typed = '1\r';
+        typed = TO_MENU;
       }
       last = screen;
       await typeKeys(page, screen.keys.slice(typed.length));
@@ -105,9 +98,9 @@ describe('the page for a screen reader and the keyboard alone', () => {
   });
 
   it('says each character typed or erased on the answer line as it happens', async () => {
-    const page = await openProgram(browser);
+    const page = await openProgram(shared.browser);
     await (await switchNamed(page, 'Чтение с экрана')).click();
-    await typeKeys(page, '1\r2\r');
+    await typeKeys(page, TO_MENU + choose('consciousness'));
     await assertSaid(page, rowsOf(expected.get('consciousness_q1')), 'the question');
     for (const [keys, said] of [
       ['3', ['3']],
@@ -127,9 +120,9 @@ describe('the page for a screen reader and the keyboard alone', () => {
   });
 
   it('reaches each button with Tab; Enter and Space press it and the program sees neither', async () => {
-    const page = await openProgram(browser);
+    const page = await openProgram(shared.browser);
     // On a question a bare ENTER would answer 1 and a blank would show on the answer line.
-    await typeKeys(page, '1\r2\r');
+    await typeKeys(page, TO_MENU + choose('consciousness'));
     await tabTo(page, 'Клавиатура');
     await page.keyboard.press('Enter');
     assert.equal(await pressed(page, 'Клавиатура'), 'true');
@@ -157,7 +150,7 @@ describe('the page for a screen reader and the keyboard alone', () => {
     await assertScreenIs(page, expected.get('consciousness_verdict_stunning'));
 
     await tabTo(page, 'grid');
-    await typeKeys(page, '\r6\r');
+    await typeKeys(page, `\r${choose('exit')}`);
     await page.waitForFunction(() => !window.veldoran.state.running, { timeout: 10000 });
     await tabTo(page, 'Начать заново');
     await page.keyboard.press('Enter');
@@ -168,7 +161,7 @@ describe('the page for a screen reader and the keyboard alone', () => {
   });
 
   it('shows a focus ring on every control and labels everything in Russian', async () => {
-    const page = await openProgram(browser);
+    const page = await openProgram(shared.browser);
     const found = await page.evaluate(() => ({
       lang: document.documentElement.lang,
       title: document.title,

@@ -2,6 +2,7 @@
 // page opened from disk as a user would open it.
 
 import { createRequire } from 'node:module';
+import { after, before } from 'node:test';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -51,8 +52,24 @@ export async function waitUntilSettled(page) {
   await page.waitForFunction(() => window.veldoran?.settled(), { polling: 'raf', timeout: 10000 });
 }
 
-export async function openProgram(browser) {
+// One browser for the tests of a file, or of the describe block this is called in: started
+// before them (by `launch`, or another engine's launcher), closed after them. It is `.browser`
+// of what this returns.
+export function sharedBrowser(launch = launchBrowser) {
+  const shared = { browser: null };
+  before(async () => {
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+  });
+  return shared;
+}
+
+// A fresh page with the program started and settled; `prepare` sets the page up before it loads.
+export async function openProgram(browser, prepare = async () => {}) {
   const page = await browser.newPage();
+  await prepare(page);
   await page.goto(pageUrl());
   await waitUntilSettled(page);
   return page;

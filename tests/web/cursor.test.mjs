@@ -1,25 +1,19 @@
 // The underline cursor on the painted grid: it blinks at the cell where typing goes, stays
 // steady when the system asks for reduced motion, and is gone once the program has ended.
 
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
+import { openProgram, sharedBrowser } from './browser.mjs';
+import { choose, TO_MENU } from './menu.mjs';
 import { typeKeys } from './page-screen.mjs';
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const shared = sharedBrowser();
 
 async function open(reducedMotion) {
-  const page = await browser.newPage();
-  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: reducedMotion ? 'reduce' : 'no-preference' }]);
-  await page.goto(pageUrl());
-  await waitUntilSettled(page);
+  const page = await openProgram(shared.browser, (fresh) =>
+    fresh.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: reducedMotion ? 'reduce' : 'no-preference' }]),
+  );
   // The bottom pixel row of the cursor's cell, where the underline is, as painted.
   await page.evaluate(() => {
     window.cursorRow = () => {
@@ -64,7 +58,7 @@ test('with reduced motion the cursor stays, and after the end it is gone', async
   assert.equal(changes.changed, 0, 'steady for two blink periods');
   const [r, g, b] = changes.first.split(',').map(Number);
   assert.ok(r > 0 || g > 0 || b > 0, 'the underline is there');
-  await typeKeys(page, '1\r6\r');
+  await typeKeys(page, TO_MENU + choose('exit'));
   await page.waitForFunction(() => !window.veldoran.state.running);
   const gone = await page.evaluate(() => {
     const [row, column] = window.veldoran.screen().cursor;

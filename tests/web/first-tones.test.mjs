@@ -2,9 +2,11 @@
 // after the first key: what is still due of the menu chime then sounds, in its own timing. In
 // the engine VELDORAN_ENGINE names (Chromium when unset).
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
+import { sharedBrowser } from './browser.mjs';
 import { launchEngine, openProgramIn } from './engines.mjs';
+import { TO_MENU } from './menu.mjs';
 import { typeKeys } from './page-screen.mjs';
 import { heardTones, installAudioRecorder } from './support/audio-record.mjs';
 
@@ -18,22 +20,14 @@ const CHIME = [
 ];
 
 describe('the first visit with an audio context that runs late', () => {
-  let engine;
-
-  before(async () => {
-    engine = await launchEngine();
-  });
-
-  after(async () => {
-    await engine?.close();
-  });
+  const shared = sharedBrowser(launchEngine);
 
   it('sounds what is still due of the menu chime once the context runs', async () => {
-    const page = await openProgramIn(engine);
+    const page = await openProgramIn(shared.browser);
     // The page makes its audio context at the first key, so the stand-in is in place in time.
     await page.evaluate(installAudioRecorder, { startsLate: true });
     // The first key makes the context; the menu with its chime comes while it starts.
-    await typeKeys(page, '1\r');
+    await typeKeys(page, TO_MENU);
     const starting = await page.evaluate(() => window.veldoranAudioRecord);
     assert.equal(starting.contexts, 1, 'the first key made the audio context');
     assert.equal(starting.oscillators.length, 0, 'nothing reaches Web Audio while it starts');

@@ -3,33 +3,27 @@
 // reads the same expected block).
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
+import { openProgram, sharedBrowser } from './browser.mjs';
+import { choose, TO_MENU } from './menu.mjs';
 import { typeKeys } from './page-screen.mjs';
 
 const EXPECTED = new URL('../protocol/interrupted_walk.block', import.meta.url);
 // Consciousness scale: 2 and 4, then the break while 1 is typed at question 3.
-const WALK = '1\r2\r2\r4\r\x031\r';
+const WALK = `${TO_MENU}${choose('consciousness')}2\r4\r\x031\r`;
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const shared = sharedBrowser();
 
 test('the break at the last answer delivers the interrupted block', async () => {
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument(() => {
-    window.clipboardWrites = [];
-    navigator.clipboard.writeText = async (text) => {
-      window.clipboardWrites.push(text);
-    };
-  });
-  await page.goto(pageUrl());
-  await waitUntilSettled(page);
+  const page = await openProgram(shared.browser, (fresh) =>
+    fresh.evaluateOnNewDocument(() => {
+      window.clipboardWrites = [];
+      navigator.clipboard.writeText = async (text) => {
+        window.clipboardWrites.push(text);
+      };
+    }),
+  );
   await typeKeys(page, WALK);
   await page.waitForFunction(() => !window.veldoran.state.running, { timeout: 10000 });
   assert.equal((await page.evaluate(() => window.veldoran.state)).status, 0);

@@ -1,9 +1,10 @@
 // Leaving the page (a reload, a back swipe) asks first while a consultation is under way, and
 // nowhere else; the tab's title says what the page is.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchBrowser, openProgram } from './browser.mjs';
+import { openProgram, sharedBrowser } from './browser.mjs';
+import { choose, TO_MENU } from './menu.mjs';
 import { readPage, typeKeys } from './page-screen.mjs';
 
 // Reloads the page as a user would; 'asked' when the page asked first (the question is then
@@ -24,29 +25,21 @@ async function reload(page) {
 }
 
 describe('leaving the page', () => {
-  let browser;
-
-  before(async () => {
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-  });
+  const shared = sharedBrowser();
 
   const cases = [
     { at: 'the start screen', keys: '9\b', asks: false },
-    { at: 'the menu', keys: '1\r', asks: false },
-    { at: 'an introduction screen', keys: '1\r1\r', asks: true },
-    { at: 'a question, half answered', keys: '1\r2\r2\r3', asks: true },
+    { at: 'the menu', keys: TO_MENU, asks: false },
+    { at: 'an introduction screen', keys: TO_MENU + choose('profile'), asks: true },
+    { at: 'a question, half answered', keys: `${TO_MENU}${choose('consciousness')}2\r3`, asks: true },
     // The consultation is complete and its protocol block ready to copy.
-    { at: 'a verdict', keys: '1\r2\r2\r2\r1\r', asks: false },
-    { at: 'the menu, a consultation left half way', keys: '1\r4\r\r3\r', asks: false },
-    { at: 'the end', keys: '1\r6\r', asks: false },
+    { at: 'a verdict', keys: `${TO_MENU}${choose('consciousness')}2\r2\r1\r`, asks: false },
+    { at: 'the menu, a consultation left half way', keys: `${TO_MENU}${choose('stroke')}\r3\r`, asks: false },
+    { at: 'the end', keys: TO_MENU + choose('exit'), asks: false },
   ];
   for (const { at, keys, asks } of cases) {
     it(`${asks ? 'asks' : 'does not ask'} at ${at}`, async () => {
-      const page = await openProgram(browser);
+      const page = await openProgram(shared.browser);
       // Keys, as a user's, also let the page ask at all.
       await typeKeys(page, keys);
       const before = await readPage(page);
@@ -60,7 +53,7 @@ describe('leaving the page', () => {
   }
 
   it('names the page in Russian in its tab', async () => {
-    const page = await openProgram(browser);
+    const page = await openProgram(shared.browser);
     assert.match(await page.title(), /^VELDORAN — [а-яё ]*неотложн[а-яё ]+$/);
     await page.close();
   });

@@ -11,6 +11,12 @@ export const PHONE_LANDSCAPE = {
 };
 export const PHONE_PORTRAIT = { ...PHONE_LANDSCAPE, width: 390, height: 844, isLandscape: false };
 
+// Makes a page a phone's, held in `viewport`: for openProgram's `prepare`.
+export const asPhone =
+  (viewport = PHONE_LANDSCAPE) =>
+  (page) =>
+    page.emulate({ viewport, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
+
 const LABELS = new Map([
   ['\r', 'ENTER'],
   ['\x1b', 'Esc'],

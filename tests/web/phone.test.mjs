@@ -2,11 +2,12 @@
 // bring up no soft keyboard, the screen-reader switch works, and the menu chime that reaches
 // Web Audio is the ideal one.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
+import { openProgram, sharedBrowser } from './browser.mjs';
+import { MENU_TITLE, TO_MENU } from './menu.mjs';
 import { differences, readPage, rowText } from './page-screen.mjs';
-import { PHONE_LANDSCAPE, PHONE_PORTRAIT, tapKeys } from './phone.mjs';
+import { asPhone, PHONE_LANDSCAPE, PHONE_PORTRAIT, tapKeys } from './phone.mjs';
 import { readScreenFiles, SCREEN_FOLDER } from './screen-file.mjs';
 import { heardTones, installAudioRecorder } from './support/audio-record.mjs';
 
@@ -16,12 +17,10 @@ const VERDICT = 'consciousness_verdict_stunning';
 const UNIT = 1 / (18.2 * 32);
 
 async function openOn(browser, viewport, { recordAudio = false } = {}) {
-  const page = await browser.newPage();
-  await page.emulate({ viewport, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
-  if (recordAudio) await page.evaluateOnNewDocument(installAudioRecorder);
-  await page.goto(pageUrl());
-  await waitUntilSettled(page);
-  return page;
+  return openProgram(browser, async (page) => {
+    await asPhone(viewport)(page);
+    if (recordAudio) await page.evaluateOnNewDocument(installAudioRecorder);
+  });
 }
 
 const boxes = (page) =>
@@ -45,15 +44,7 @@ const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bott
 const inside = (a, b) => a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
 
 describe('the page on a phone', () => {
-  let browser;
-
-  before(async () => {
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-  });
+  const shared = sharedBrowser();
 
   it('answers a consultation to its verdict through the keypad alone, as the expected screens show', async () => {
     const screens = await readScreenFiles(SCREEN_FOLDER);
@@ -63,7 +54,7 @@ describe('the page on a phone', () => {
       .filter((screen) => verdict.keys.startsWith(screen.keys))
       .sort((a, b) => a.keys.length - b.keys.length);
     assert.ok(onTheWay.length >= 5, `screens on the way: ${onTheWay.map((screen) => screen.name)}`);
-    const page = await openOn(browser, PHONE_LANDSCAPE);
+    const page = await openOn(shared.browser, PHONE_LANDSCAPE);
     let typed = '';
     for (const screen of onTheWay) {
       await tapKeys(page, screen.keys.slice(typed.length));
@@ -75,7 +66,7 @@ describe('the page on a phone', () => {
   });
 
   it('sends with its other keys what the keyboard would: the point, the minus, ⌫ and Esc', async () => {
-    const page = await openOn(browser, PHONE_LANDSCAPE);
+    const page = await openOn(shared.browser, PHONE_LANDSCAPE);
     const prompt = async () => rowText(await readPage(page), 23).trimEnd();
     await tapKeys(page, '1.5-');
     await page.waitForFunction(() => window.veldoran.settled());
@@ -90,7 +81,7 @@ describe('the page on a phone', () => {
   });
 
   it('in landscape shows the whole grid beside the keypad, cells at least 10 px high', async () => {
-    const page = await openOn(browser, PHONE_LANDSCAPE);
+    const page = await openOn(shared.browser, PHONE_LANDSCAPE);
     const { view, grid, keypad, hint, keys, scroll } = await boxes(page);
     assert.ok(keypad, 'the keypad shows on a touch screen');
     assert.equal(hint, null, 'no hint in landscape');
@@ -106,7 +97,7 @@ describe('the page on a phone', () => {
   });
 
   it('upright shows the hint to turn and keeps the keypad below the grid, working', async () => {
-    const page = await openOn(browser, PHONE_PORTRAIT);
+    const page = await openOn(shared.browser, PHONE_PORTRAIT);
     const { view, grid, keypad, hint } = await boxes(page);
     assert.ok(hint, 'the hint shows');
     const text = await page.$eval('#turn-hint', (element) => element.textContent);
@@ -114,14 +105,14 @@ describe('the page on a phone', () => {
     assert.ok(!overlap(hint, grid) && !overlap(keypad, grid) && inside(keypad, view), 'nothing covers the grid');
     assert.ok(keypad.top >= grid.bottom, 'the keypad below the grid');
     assert.ok((grid.right - grid.left) / 80 < 6, 'columns are too narrow to read well');
-    await tapKeys(page, '1\r');
+    await tapKeys(page, TO_MENU);
     const row = rowText(await readPage(page), 2);
-    assert.match(row, /НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ/, 'the keypad still answers');
+    assert.ok(row.includes(MENU_TITLE), 'the keypad still answers');
     await page.close();
   });
 
   it('brings up no soft keyboard when the grid is tapped', async () => {
-    const page = await openOn(browser, PHONE_LANDSCAPE);
+    const page = await openOn(shared.browser, PHONE_LANDSCAPE);
     await page.tap('#grid');
     const focused = await page.evaluate(() => ({
       inputmode: document.activeElement?.getAttribute('inputmode') ?? null,
@@ -132,7 +123,7 @@ describe('the page on a phone', () => {
   });
 
   it('has a visible switch to the screen-reader text mode', async () => {
-    const page = await openOn(browser, PHONE_LANDSCAPE);
+    const page = await openOn(shared.browser, PHONE_LANDSCAPE);
     const [button] = await page.$$('xpath/.//button[text()="Чтение с экрана"]');
     assert.ok(await button.isVisible(), 'the switch shows');
     assert.equal(await page.$('[aria-live="polite"]'), null, 'off at first');
@@ -144,9 +135,9 @@ describe('the page on a phone', () => {
   });
 
   it('sends the menu chime to Web Audio at the divisor pitches, back to back, after the first tap', async () => {
-    const page = await openOn(browser, PHONE_LANDSCAPE, { recordAudio: true });
+    const page = await openOn(shared.browser, PHONE_LANDSCAPE, { recordAudio: true });
     assert.equal(await page.evaluate(() => window.veldoranAudioRecord.contexts), 0, 'no audio before a gesture');
-    await tapKeys(page, '1\r');
+    await tapKeys(page, TO_MENU);
     const record = await page.evaluate(() => window.veldoranAudioRecord);
     const tones = heardTones(record);
     const ideal = [

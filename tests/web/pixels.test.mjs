@@ -2,10 +2,12 @@
 // blue area, no strip of another colour at the grid's edges, and the frames' lines unbroken from
 // end to end. In the engine VELDORAN_ENGINE names (Chromium when unset).
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
+import { sharedBrowser } from './browser.mjs';
 import { launchEngine, openProgramIn } from './engines.mjs';
+import { choose, TO_MENU } from './menu.mjs';
 import { readPage, typeKeys } from './page-screen.mjs';
 import { decodePng } from './support/png.mjs';
 
@@ -35,7 +37,7 @@ const VIEWS = [
 // The screens shot, each reached from the one before: the menu drawn again (blue all over, a
 // double frame), a question (single rules), a verdict (a double frame inside).
 const SCREENS = [
-  { name: 'the menu', keys: '1\r7\r' },
+  { name: 'the menu', keys: TO_MENU + choose('again') },
   { name: 'a question', keys: '2\r' },
   { name: 'a verdict', keys: '2\r2\r1\r' },
 ];
@@ -135,22 +137,16 @@ function faults(image, grid, shown) {
 }
 
 describe('the grid in whole device pixels', () => {
-  let engine;
-  before(async () => {
-    engine = await launchEngine();
-  });
-  after(async () => {
-    await engine?.close();
-  });
+  const shared = sharedBrowser(launchEngine);
 
   for (const view of VIEWS) {
     const label = `${view.name} ${view.width}×${view.height} at ${view.deviceScaleFactor}×`;
     test(label, async (t) => {
-      if (!engine.takesScale(view.deviceScaleFactor)) {
-        t.skip(`${engine.name} takes no device scale factor ${view.deviceScaleFactor}`);
+      if (!shared.browser.takesScale(view.deviceScaleFactor)) {
+        t.skip(`${shared.browser.name} takes no device scale factor ${view.deviceScaleFactor}`);
         return;
       }
-      const page = await openProgramIn(engine, view);
+      const page = await openProgramIn(shared.browser, view);
       for (const screen of SCREENS) {
         await typeKeys(page, screen.keys);
         const shown = await readPage(page);

@@ -1,32 +1,31 @@
 // "Копировать протокол" on a phone: after a verdict the consultation's protocol block goes to the
 // clipboard, or, where the page may not write there, shows selected for copying by hand.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
+import { openProgram, sharedBrowser } from './browser.mjs';
+import { choose, MENU_TITLE, TO_MENU } from './menu.mjs';
 import { readPage, rowText } from './page-screen.mjs';
-import { PHONE_LANDSCAPE, tapKeys } from './phone.mjs';
+import { asPhone, tapKeys } from './phone.mjs';
 
 // The consciousness scale answered 2, 2, 1: total 13, stunning.
-const TO_VERDICT = '1\r2\r2\r2\r1\r';
+const TO_VERDICT = `${TO_MENU}${choose('consciousness')}2\r2\r1\r`;
 
 // The page with its clipboard watched: each text written is recorded; `refuse` makes the
 // clipboard reject, as on pages where it is not allowed.
 async function openWatched(browser, { refuse, zone }) {
-  const page = await browser.newPage();
-  if (zone) await page.emulateTimezone(zone);
-  await page.emulate({ viewport: PHONE_LANDSCAPE, userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile' });
-  await page.evaluateOnNewDocument((refused) => {
-    window.clipboardWrites = [];
-    const write = navigator.clipboard.writeText.bind(navigator.clipboard);
-    navigator.clipboard.writeText = (text) => {
-      window.clipboardWrites.push(text);
-      return refused ? Promise.reject(new DOMException('not allowed', 'NotAllowedError')) : write(text);
-    };
-  }, refuse);
-  await page.goto(pageUrl());
-  await waitUntilSettled(page);
-  return page;
+  return openProgram(browser, async (page) => {
+    if (zone) await page.emulateTimezone(zone);
+    await asPhone()(page);
+    await page.evaluateOnNewDocument((refused) => {
+      window.clipboardWrites = [];
+      const write = navigator.clipboard.writeText.bind(navigator.clipboard);
+      navigator.clipboard.writeText = (text) => {
+        window.clipboardWrites.push(text);
+        return refused ? Promise.reject(new DOMException('not allowed', 'NotAllowedError')) : write(text);
+      };
+    }, refuse);
+  });
 }
 
 // The block's time line as the page's own clock gives it at `ms`, in the page's time zone.
@@ -65,19 +64,11 @@ function assertIsTheBlock(block) {
 }
 
 describe('the protocol on a phone', () => {
-  let browser;
-
-  before(async () => {
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-  });
+  const shared = sharedBrowser();
 
   it('offers the block after the verdict and copies it to the clipboard', async () => {
     // A zone with minutes in its offset, so that the offset is seen to come from the zone.
-    const page = await openWatched(browser, { refuse: false, zone: 'Asia/Kathmandu' });
+    const page = await openWatched(shared.browser, { refuse: false, zone: 'Asia/Kathmandu' });
     assert.equal(await (await copyButton(page)).isVisible(), false, 'no button before a verdict');
     const before = await page.evaluate(() => Date.now());
     await tapKeys(page, TO_VERDICT);
@@ -97,7 +88,7 @@ describe('the protocol on a phone', () => {
   });
 
   it('shows the block selected where the clipboard is refused, and keys stay with it', async () => {
-    const page = await openWatched(browser, { refuse: true });
+    const page = await openWatched(shared.browser, { refuse: true });
     await tapKeys(page, TO_VERDICT);
     const screen = await readPage(page);
     await (await copyButton(page)).tap();
@@ -122,7 +113,7 @@ describe('the protocol on a phone', () => {
     assert.equal(await page.$eval('dialog.protocol', (dialog) => dialog.open), false);
     await tapKeys(page, '\r');
     const menu = await readPage(page);
-    assert.match(rowText(menu, 2), /НЕОТЛОЖНЫЕ СОСТОЯНИЯ/);
+    assert.ok(rowText(menu, 2).includes(MENU_TITLE));
     await page.close();
   });
 });

@@ -10,6 +10,7 @@ import { describe, test } from 'node:test';
 import { KEY_BACKSPACE, KEY_ENTER } from '../../web/src/keyboard.js';
 import { ENTER_REPEAT_MS, enterRepeatFilter } from '../../web/src/keypad.js';
 import { meaningfulRows, readScreen, typingBetween } from '../../web/src/screen-mirror.js';
+import { MENU_PROMPT_ROW, MENU_TITLE, menuChoice, menuItem } from './menu.mjs';
 import { COLUMNS, parseScreenFile, ROWS, SCREEN_FOLDER } from './screen-file.mjs';
 
 async function screenFile(name) {
@@ -49,12 +50,13 @@ describe('the rows a reader hears', () => {
 
   test('the menu: its frame gone, its prompt kept', async () => {
     const file = await screenFile('menu');
-    const screen = withTyped(file, 19, 55, '');
+    const screen = withTyped(file, MENU_PROMPT_ROW, 55, '');
     const rows = meaningfulRows(screen.rows);
-    assert.equal(rows[0], 'НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ');
-    assert.equal(rows[1], '1- Неотложная неврология (опред. профиля госпитализации)');
+    assert.equal(rows[0], MENU_TITLE);
+    assert.equal(rows[1], menuItem('profile').line);
     assert.equal(rows.at(-1), 'Выбери нужную цифру и введи ENTER?');
-    assert.equal(rows.length, 7);
+    // The title, the items and the prompt.
+    assert.equal(rows.length, menuChoice('interpreter') + 2);
   });
 
   test('every line and block character the console can show is left out', () => {

@@ -2,9 +2,10 @@
 // start, compared cell by cell: characters, colours, blink, the cursor and the border. In the
 // engine VELDORAN_ENGINE names (Chromium when unset).
 
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
+import { sharedBrowser } from './browser.mjs';
 import { launchEngine, openProgramIn } from './engines.mjs';
 import { differences, readPage, typeKeys } from './page-screen.mjs';
 import { readScreenFiles, SCREEN_FOLDER } from './screen-file.mjs';
@@ -12,21 +13,14 @@ import { readScreenFiles, SCREEN_FOLDER } from './screen-file.mjs';
 // Sorted by their keys, a file whose keys extend the previous file's goes on in the same page.
 const screens = (await readScreenFiles(SCREEN_FOLDER)).sort((a, b) => (a.keys < b.keys ? -1 : 1));
 
-let engine;
+const shared = sharedBrowser(launchEngine);
 let page = null;
 let typed = '';
-
-before(async () => {
-  engine = await launchEngine();
-});
-after(async () => {
-  await engine?.close();
-});
 
 async function reach(keys) {
   if (page === null || !keys.startsWith(typed)) {
     await page?.close();
-    page = await openProgramIn(engine);
+    page = await openProgramIn(shared.browser);
     typed = '';
   }
   await typeKeys(page, keys.slice(typed.length));

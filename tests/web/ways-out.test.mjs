@@ -1,25 +1,20 @@
 // The ways the program ends in the page, the restart, the keys it ignores, and a page that
 // asks nothing of the network, opened from disk and from a web server.
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { launchBrowser, openProgram, pageUrl, waitUntilSettled } from './browser.mjs';
+import { openProgram, pageUrl, sharedBrowser, waitUntilSettled } from './browser.mjs';
+import { choose, MENU_PROMPT_ROW, menuChoice, menuItem, TO_MENU } from './menu.mjs';
 import { differences, readPage, rowText, typeKeys } from './page-screen.mjs';
 import { readExpectedScreens } from './screen-file.mjs';
 import { serveFolder } from './support/static-server.mjs';
 
 const expected = await readExpectedScreens();
 
-let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const shared = sharedBrowser();
 
 const programState = (page) => page.evaluate(() => ({ ...window.veldoran.state }));
 const restartShown = (page) =>
@@ -49,21 +44,22 @@ function assertLike(shown, name) {
 }
 
 describe('the ways out', () => {
+  const unlisted = menuChoice('again') + 1;
   const cases = [
-    { name: 'menu choice 6', keys: '1\r6\r', row: 19, text: 'ENTER? 6' },
-    { name: 'an unlisted menu choice', keys: '1\r8\r', row: 19, text: 'ENTER? 8' },
-    { name: 'an empty line at the menu', keys: '1\r\r', row: 19, text: 'ENTER? ' },
+    { name: 'the exit choice', keys: TO_MENU + choose('exit'), row: MENU_PROMPT_ROW, text: `ENTER? ${menuChoice('exit')}` },
+    { name: 'an unlisted menu choice', keys: `${TO_MENU}${unlisted}\r`, row: MENU_PROMPT_ROW, text: `ENTER? ${unlisted}` },
+    { name: 'an empty line at the menu', keys: `${TO_MENU}\r`, row: MENU_PROMPT_ROW, text: 'ENTER? ' },
     // No command interpreter in a browser: it is as if it had been left at once.
     { name: 'start-screen choice 2', keys: '2\r', row: 23, text: "MS DOS-'2'и введи ENTER? 2" },
-    { name: 'menu item 5', keys: '1\r5\r', row: 19, text: 'ENTER? 5' },
+    { name: 'the interpreter item', keys: TO_MENU + choose('interpreter'), row: MENU_PROMPT_ROW, text: `ENTER? ${menuChoice('interpreter')}` },
     // The break takes effect at the next screen write, after the line is finished: the next
     // screen has been cleared, and nothing more is written.
     { name: 'the break key at the start screen', keys: '\x03' + '1\r', row: null },
-    { name: 'the break key at the menu', keys: '1\r' + '\x03' + '3\r', row: null },
+    { name: 'the break key at the menu', keys: TO_MENU + '\x03' + choose('compression'), row: null },
   ];
   for (const { name, keys, row, text } of cases) {
     test(name, async () => {
-      const page = await openProgram(browser);
+      const page = await openProgram(shared.browser);
       await typeKeys(page, keys);
       await waitForEnd(page);
       const shown = await readPage(page);
@@ -84,8 +80,8 @@ describe('the ways out', () => {
   }
 
   test('"Начать заново" starts a fresh run, and it runs like the first', async () => {
-    const page = await openProgram(browser);
-    await typeKeys(page, '1\r6\r');
+    const page = await openProgram(shared.browser);
+    await typeKeys(page, TO_MENU + choose('exit'));
     await waitForEnd(page);
     await page.click('#restart');
     await waitUntilSettled(page);
@@ -95,17 +91,17 @@ describe('the ways out', () => {
     assert.ok(rowText(start, 2).includes('VELDORAN'));
     assert.equal(start.ended, false);
     assertLike(start, 'start');
-    await typeKeys(page, '1\r');
+    await typeKeys(page, TO_MENU);
     const menu = await readPage(page);
-    assert.ok(rowText(menu, 16).includes('5- Выход в MS DOS'));
+    assert.ok(rowText(menu, menuItem('interpreter').row).includes(menuItem('interpreter').line));
     assertLike(menu, 'menu_first');
     assert.equal((await programState(page)).runs, 2);
     await page.close();
   });
 
   test('keys while the restart is offered do not reach a program', async () => {
-    const page = await openProgram(browser);
-    await typeKeys(page, '1\r6\r');
+    const page = await openProgram(shared.browser);
+    await typeKeys(page, TO_MENU + choose('exit'));
     await waitForEnd(page);
     const before = await readPage(page);
     await page.evaluate(() => document.activeElement.blur());
@@ -120,7 +116,7 @@ describe('the ways out', () => {
 
 describe('line input from the keyboard', () => {
   test('Backspace, Esc and the Left arrow erase; other keys are ignored', async () => {
-    const page = await openProgram(browser);
+    const page = await openProgram(shared.browser);
     const cdp = await page.createCDPSession();
     // A Cyrillic letter from a Russian layout, as the browser reports it.
     const cyrillic = { key: 'ф', code: 'KeyA', text: 'ф', windowsVirtualKeyCode: 65 };
@@ -137,8 +133,8 @@ describe('line input from the keyboard', () => {
     assert.ok(rowText(shown, 23).endsWith('ENTER?         '));
     assert.deepEqual(shown.cursor, [23, 73, true]);
     assertLike(shown, 'start');
-    await typeKeys(page, '1\r');
-    assert.ok(rowText(await readPage(page), 16).includes('5- Выход в MS DOS'));
+    await typeKeys(page, TO_MENU);
+    assert.ok(rowText(await readPage(page), menuItem('interpreter').row).includes(menuItem('interpreter').line));
     await page.close();
   });
 });
@@ -146,7 +142,7 @@ describe('line input from the keyboard', () => {
 describe('a page on its own', () => {
   // Everything the page loads: only the page itself may be asked for.
   async function requestsWhileUsed(url) {
-    const page = await browser.newPage();
+    const page = await shared.browser.newPage();
     await page.setCacheEnabled(false);
     const requests = [];
     const problems = [];
@@ -157,9 +153,9 @@ describe('a page on its own', () => {
     page.on('pageerror', (error) => problems.push(String(error)));
     await page.goto(url);
     await waitUntilSettled(page);
-    await typeKeys(page, '1\r2\r2\r2\r1\r');
+    await typeKeys(page, `${TO_MENU}${choose('consciousness')}2\r2\r1\r`);
     const verdict = await readPage(page);
-    await typeKeys(page, '\r6\r');
+    await typeKeys(page, `\r${choose('exit')}`);
     await waitForEnd(page);
     await page.close();
     return { requests: requests.filter((address) => !address.startsWith('data:')), problems, verdict };

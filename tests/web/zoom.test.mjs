@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
+import { choose, TO_MENU } from './menu.mjs';
 import { typeKeys } from './page-screen.mjs';
 
 const WINDOW = { width: 1366, height: 768 };
@@ -24,7 +25,7 @@ async function atZoom(zoom) {
     await page.goto(pageUrl());
     await waitUntilSettled(page);
     // The end brings the restart button, and with it a wider panel.
-    await typeKeys(page, '1\r6\r');
+    await typeKeys(page, TO_MENU + choose('exit'));
     await page.waitForFunction(() => !window.veldoran.state.running);
     return await page.evaluate(() => {
       const canvas = document.querySelector('#grid canvas');

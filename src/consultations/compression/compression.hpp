@@ -1,7 +1,7 @@
 #pragma once
 // Express check for compression of the brain: 21 questions with signed points, three verdicts.
 
-#include "engine/question.hpp"
+#include "engine/consultation.hpp"
 
 namespace veldoran {
 

@@ -2,7 +2,7 @@
 // Menu item 2: eye opening, motor response and verbal response points, and the state of
 // consciousness their sum names.
 
-#include "engine/question.hpp"
+#include "engine/consultation.hpp"
 
 namespace veldoran {
 

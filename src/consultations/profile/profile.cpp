@@ -3,6 +3,7 @@
 #include <array>
 
 #include "consultations/scored_question.hpp"
+#include "engine/protocol_names.hpp"
 
 namespace veldoran {
 namespace {

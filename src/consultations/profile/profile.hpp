@@ -2,7 +2,7 @@
 // Menu item 1: where to hospitalise a patient with acute neurological pathology, from eight
 // scores and their total.
 
-#include "engine/question.hpp"
+#include "engine/consultation.hpp"
 
 namespace veldoran {
 

@@ -2,7 +2,7 @@
 // Express differentiation of the stroke type: up to 34 yes/no items feeding a haemorrhagic and
 // an ischaemic column, four of them deciding whether the next item is asked.
 
-#include "engine/question.hpp"
+#include "engine/consultation.hpp"
 
 namespace veldoran {
 

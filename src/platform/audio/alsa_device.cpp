@@ -98,7 +98,7 @@ bool AlsaDevice::play(double pitch_hz, std::int64_t end_unit, const std::stop_to
                                                   static_cast<std::int64_t>(period_frames_));
         mono_.resize(static_cast<std::size_t>(chunk));
         oscillator_->render(pitch_hz, mono_);
-        if (!write_all(stop)) {
+        if (!write_frames(stop)) {
             failed_ = true;
             return false;
         }
@@ -107,7 +107,7 @@ bool AlsaDevice::play(double pitch_hz, std::int64_t end_unit, const std::stop_to
     return true;
 }
 
-bool AlsaDevice::write_all(const std::stop_token& stop) {
+bool AlsaDevice::write_frames(const std::stop_token& stop) {
     interleaved_.resize(mono_.size() * channels_);
     for (std::size_t frame = 0; frame < mono_.size(); ++frame) {
         std::fill_n(interleaved_.begin() + static_cast<long>(frame * channels_), channels_,
@@ -150,7 +150,7 @@ void AlsaDevice::close(const std::stop_token& stop) {
 void AlsaDevice::play_out(const std::stop_token& stop) {
     mono_.resize(static_cast<std::size_t>(std::ceil(kFadeSeconds * rate_)) + 1);
     oscillator_->render_silence(mono_);
-    if (!write_all(stop)) return;
+    if (!write_frames(stop)) return;
     // A run shorter than one period never reached the start threshold.
     if (alsa_->snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) alsa_->snd_pcm_start(pcm_);
     snd_pcm_sframes_t delay = 0;

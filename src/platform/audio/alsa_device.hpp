@@ -32,7 +32,8 @@ class AlsaDevice : public SoundDevice {
 
   private:
     bool configure();
-    bool write_all(const std::stop_token& stop);
+    // The rendered frames, the same sample on every channel, until all are written.
+    bool write_frames(const std::stop_token& stop);
     bool wait_for_room();
     bool recover(long error);
     void play_out(const std::stop_token& stop);

@@ -170,7 +170,7 @@ KeyDecoder& TerminalState::decoder() {
     return *decoder_;
 }
 
-bool TerminalState::seen_while_looking(const Key& key) {
+bool TerminalState::queue_or_interrupt(const Key& key) {
     if (key.kind == KeyKind::Break) {
         interruption_ = key;
         return true;

@@ -72,7 +72,7 @@ class TerminalState {
 
     // A key decoded while looking for an interruption: the break becomes the interruption (true),
     // every other key waits its turn.
-    bool seen_while_looking(const Key& key);
+    bool queue_or_interrupt(const Key& key);
     std::optional<Key> take_typed_ahead();
     void interrupt(const Key& key) { interruption_ = key; }
     bool interrupted() const { return interruption_.has_value(); }

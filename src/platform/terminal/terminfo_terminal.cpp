@@ -102,7 +102,7 @@ termios mode_at_start(int fd) {
 // A description of the terminal of its own, which never blocks: a frozen window or a stalled
 // connection must not keep the program from its end. Its flags are no one else's, so the
 // shell's stay as they are.
-int output_that_never_blocks(int fd) {
+int open_nonblocking_output(int fd) {
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     const int own = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     return own >= 0 && isatty(own) == 1 ? own : (own >= 0 ? close(own) : 0, fd);
@@ -144,7 +144,7 @@ TerminalState::Clock::time_point now() {
 TerminfoTerminal::TerminfoTerminal(int input, int output)
     : input_(input),
       output_(output),
-      writer_(output_that_never_blocks(output)),
+      writer_(open_nonblocking_output(output)),
       wait_mark_(wait_mark()),
       original_mode_(mode_at_start(input)),
       state_(
@@ -376,7 +376,7 @@ bool TerminfoTerminal::interruption_waiting() {
         return true;
     }
     while (const std::optional<Key> key = decoded_key()) {
-        if (state_.seen_while_looking(*key)) return true;
+        if (state_.queue_or_interrupt(*key)) return true;
     }
     return false;
 }

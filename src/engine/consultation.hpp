@@ -36,8 +36,8 @@ enum class Flow {
 };
 
 // What an answer stores: a value in each point column of its consultation (most have one).
-inline constexpr std::size_t kMostColumns = 2;
-using Points = std::array<int, kMostColumns>;
+inline constexpr std::size_t kMaxPointColumns = 2;
+using Points = std::array<int, kMaxPointColumns>;
 
 struct Answer {
     std::optional<Points> points;  // stored for this screen, if any
@@ -113,12 +113,5 @@ std::vector<int> column_totals(std::span<const Points> stored, std::size_t colum
 
 // The beep, "Выход в меню - ENTER", then the main menu.
 Step finish_consultation(Console& console);
-
-// The heading (or label) of a question, as the protocol names it.
-std::string question_heading(const QuestionScreen& question);
-
-// The text of option `option` as the protocol names it: the line "N- text" without "N- ",
-// after the group heading it stands under, if any ("Выраженые нарушения: Анизокория").
-std::optional<std::string> option_text(std::span<const ScreenWrite> writes, int option);
 
 }  // namespace veldoran

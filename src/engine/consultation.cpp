@@ -1,11 +1,10 @@
-#include "engine/question.hpp"
+#include "engine/consultation.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/cp866.hpp"
 #include "console/number.hpp"
-#include "console/restrict_false_positive.hpp"
+#include "engine/protocol_names.hpp"
 
 namespace veldoran {
 namespace {
@@ -18,35 +17,6 @@ constexpr std::string_view kPromptEnd = "? ";
 // Reads one line at the cursor and ignores it.
 void wait_for_enter(Console& console, std::string_view prompt) {
     (void)console.read_line(prompt);
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// "N- text": the option number N, or 0 for any other line.
-int option_number(std::string_view line) {
-    const auto dash = line.find("- ");
-    if (dash == 0 || dash > 3 || dash == std::string_view::npos) return 0;
-    const std::string_view digits = line.substr(0, dash);
-    if (!std::all_of(digits.begin(), digits.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-        return 0;
-    }
-    return std::stoi(std::string(digits));
-}
-
-std::string joined(std::span<const ScreenWrite> writes, bool (*wanted)(const ScreenWrite&)) {
-    std::string text;
-    for (const ScreenWrite& write : writes) {
-        const std::string_view line = trimmed(write.text);
-        if (line.empty() || !wanted(write)) continue;
-        if (!text.empty()) text += ' ';
-        text += line;
-    }
-    return text;
 }
 
 // The cells a question's screen writes: its texts and its prompt, which the line editor ends
@@ -108,7 +78,7 @@ int counted_option(const QuestionScreen& question, int choice) {
 // Each value named by its column.
 std::vector<StoredPoints> named(const Consultation& c, std::span<const int> values) {
     std::vector<StoredPoints> named;
-    for (std::size_t column = 0; column < std::min(c.columns.size(), kMostColumns); ++column)
+    for (std::size_t column = 0; column < std::min(c.columns.size(), kMaxPointColumns); ++column)
         named.push_back({std::string(c.columns[column]), values[column]});
     return named;
 }
@@ -117,7 +87,7 @@ AnsweredQuestion answered_question(const Consultation& c, std::size_t index, con
     const QuestionScreen& question = c.questions[index];
     AnsweredQuestion answered;
     answered.number = static_cast<int>(index) + 1;
-    answered.label = question_heading(question);
+    answered.label = question_heading(question.label, question.writes);
     answered.typed = asked.line;
     answered.choice = asked.choice;
     answered.option = counted_option(question, asked.choice);
@@ -169,39 +139,10 @@ bool show_verdict(Console& console, const Consultation& c, const QuestionScreen&
     return !console.ended();
 }
 
-std::string record_title(const Header& header) {
-    std::string title(header.title);
-    VELDORAN_RESTRICT_FALSE_POSITIVE_BEGIN
-    if (!header.subtitle.empty()) title += " " + std::string(header.subtitle);
-    VELDORAN_RESTRICT_FALSE_POSITIVE_END
-    return title;
-}
-
 }  // namespace
 
-std::string question_heading(const QuestionScreen& question) {
-    if (!question.label.empty()) return question.label;
-    return joined(question.writes, [](const ScreenWrite& write) {
-        return !write.group_heading && option_number(trimmed(write.text)) == 0;
-    });
-}
-
-std::optional<std::string> option_text(std::span<const ScreenWrite> writes, int option) {
-    if (option < 1) return std::nullopt;
-    std::string_view group;
-    std::optional<std::string> text;
-    for (const ScreenWrite& write : writes) {
-        const std::string_view line = trimmed(write.text);
-        if (write.group_heading) group = line;
-        if (option_number(line) != option) continue;
-        const std::string_view own = trimmed(line.substr(line.find("- ") + 2));
-        text = group.empty() ? std::string(own) : std::string(group) + ": " + std::string(own);
-    }
-    return text;
-}
-
 std::vector<int> column_totals(std::span<const Points> stored, std::size_t columns) {
-    std::vector<int> totals(std::min(columns, kMostColumns), 0);
+    std::vector<int> totals(std::min(columns, kMaxPointColumns), 0);
     for (const Points& points : stored) {
         for (std::size_t column = 0; column < totals.size(); ++column) {
             totals[column] += points[column];
@@ -255,8 +196,7 @@ Step run_consultation(Console& console, ProtocolRecorder& protocol, const Consul
     if (!show_verdict(console, c, c.questions[run.last_shown], verdict.lines)) {
         return Step::main_menu;
     }
-    protocol.completed(named(c, totals), verdict.rule,
-                       joined(verdict.lines, [](const ScreenWrite&) { return true; }));
+    protocol.completed(named(c, totals), verdict.rule, verdict_text(verdict.lines));
     return finish_consultation(console);
 }
 
