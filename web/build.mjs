@@ -1,17 +1,21 @@
-// Writes the one-file page: the program's module (its WebAssembly beside it, same name) and the
-// page's modules bundled by esbuild, the CSS, and the WebAssembly and the font as base64 in data
-// blocks of their own, all inside page.html.
+// Writes the one-file page: the start script, with the program's start screen recorded from the
+// program itself; the page's module, bundled by esbuild with the program's module (its
+// WebAssembly beside it, same name); the CSS; and the WebAssembly gzipped, the font and the
+// module's text in data blocks of their own, all inside page.html.
 //   node build.mjs --program veldoran_wasm.mjs --font veldoran-mono.woff2 --out veldoran.html
 
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 import * as esbuild from 'esbuild';
 
 import { writeInstallableFiles } from './install/installable.mjs';
-import { FONT_BLOCK_ID, PROGRAM_BLOCK_ID } from './src/data-blocks.js';
+import { FONT_BLOCK_ID, MODULE_BLOCK_ID, PROGRAM_BLOCK_ID } from './src/data-blocks.js';
+import { startProgram } from './src/program.js';
+import { packScreen } from './src/start-screen.js';
 
 const webDir = path.dirname(fileURLToPath(import.meta.url));
 const { values: args } = parseArgs({
@@ -25,45 +29,85 @@ for (const name of ['program', 'font', 'out']) {
   if (!args[name]) throw new Error(`build.mjs: --${name} is missing`);
 }
 
-const common = { bundle: true, minify: true, write: false, logLevel: 'warning' };
+const programFile = path.resolve(args.program);
+const wasm = await readFile(programFile.replace(/\.m?js$/, '.wasm'));
+
+// The program's first screen, as the page would get it: the same module and WebAssembly, run
+// here until it first presents.
+async function recordStartScreen() {
+  const { default: createProgram } = await import(pathToFileURL(programFile).href);
+  return new Promise((resolve, reject) => {
+    startProgram(createProgram, WebAssembly.compile(wasm), {
+      screen: { present: (cells, row, column, visible, border) => resolve(packScreen(cells, [row, column, visible], border)) },
+      keys: { next: () => new Promise(() => {}), discard: () => {} },
+      tones: { now: () => 0, sound: () => {}, waitUntil: () => Promise.resolve() },
+      onProtocolOpened: () => {},
+      onProtocol: () => {},
+      onEnd: (status, failure) => reject(new Error(`build.mjs: the program ended (${status}) before its first screen: ${failure}`)),
+    });
+  });
+}
+const startScreen = await recordStartScreen();
+const startScreenModule = {
+  name: 'veldoran-start-screen',
+  setup(build) {
+    build.onResolve({ filter: /^veldoran-start-screen$/ }, () => ({ path: 'start-screen', namespace: 'veldoran' }));
+    build.onLoad({ filter: /.*/, namespace: 'veldoran' }, () => ({ contents: JSON.stringify(startScreen), loader: 'json' }));
+  },
+};
+
+const common = { bundle: true, minify: true, write: false, logLevel: 'warning', target: ['es2022'], platform: 'browser' };
+
+const start = await esbuild.build({
+  ...common,
+  entryPoints: [path.join(webDir, 'src/start.js')],
+  format: 'iife',
+  plugins: [startScreenModule],
+});
 
 const script = await esbuild.build({
   ...common,
   entryPoints: [path.join(webDir, 'src/main.js')],
   format: 'esm',
-  target: ['es2022'],
-  alias: { 'veldoran-program': path.resolve(args.program) },
   // The program module's loader asks for Node.js modules only when it runs under Node.js.
-  platform: 'browser',
+  alias: { 'veldoran-program': programFile },
 });
 
 const style = await esbuild.build({
   ...common,
-  stdin: { contents: ['@import "./page.css";', '@import "./layout.css";'].join('\n'), resolveDir: webDir, loader: 'css' },
+  stdin: { contents: ['@import "./page.css";', '@import "./layout.css";', '@import "./reading.css";'].join('\n'), resolveDir: webDir, loader: 'css' },
 });
 
 const text = (result) => result.outputFiles.map((file) => file.text).join('');
-// Chromium then compiles every function while it parses the page, instead of parsing most of
+// Chromium then compiles every function while it parses the script, instead of parsing most of
 // them twice (once to skip, once when first called): about a tenth off the first screen.
-const js = `//# allFunctionsCalledOnLoad\n${text(script)}`;
+const eager = (result) => `//# allFunctionsCalledOnLoad\n${text(result)}`;
+const startJs = eager(start);
+const js = eager(script);
 const css = text(style);
-// A closing tag inside would end the element early.
-if (/<\/script/i.test(js) || /<\/style/i.test(css)) {
+// A closing tag inside would end the element early, an opened comment might hide its end.
+if ([startJs, js].some((code) => /<\/script|<!--/i.test(code)) || /<\/style/i.test(css)) {
   throw new Error('build.mjs: a closing tag inside the inlined script or style');
 }
 
 // Read by src/data-blocks.js.
-const dataBlock = (type, id, bytes) => `<script type="${type}" id="${id}">${bytes.toString('base64')}</script>\n`;
-const wasm = await readFile(path.resolve(args.program).replace(/\.m?js$/, '.wasm'));
-const blocks =
-  dataBlock('application/wasm', PROGRAM_BLOCK_ID, wasm) + dataBlock('font/woff2', FONT_BLOCK_ID, await readFile(args.font));
+const dataBlock = (type, id, content) => `<script type="${type}" id="${id}">${content}</script>\n`;
+const base64 = (bytes) => bytes.toString('base64');
+// The font before the start script, which needs it; the rest after it, read while the start
+// screen is painted.
+const font = dataBlock('font/woff2', FONT_BLOCK_ID, base64(await readFile(args.font)));
+const rest =
+  // Gzipped, a third of its size; level 9 and no time stamp, so the page is the same each build.
+  dataBlock('application/gzip', PROGRAM_BLOCK_ID, base64(gzipSync(wasm, { level: 9 }))) +
+  dataBlock('text/plain', MODULE_BLOCK_ID, js);
 
 const template = await readFile(path.join(webDir, 'page.html'), 'utf8');
-const scriptAt = template.indexOf('<script type="module">');
-if (scriptAt < 0) throw new Error('build.mjs: page.html has no module script');
-const page = (template.slice(0, scriptAt) + blocks + template.slice(scriptAt))
+const startTag = '<script>/*START-SCRIPT*/</script>\n';
+const scriptAt = template.indexOf(startTag);
+if (scriptAt < 0) throw new Error('build.mjs: page.html has no start script');
+const page = (template.slice(0, scriptAt) + font + startTag + rest + template.slice(scriptAt + startTag.length))
   .replace('/*PAGE-CSS*/', () => css)
-  .replace('/*PAGE-SCRIPT*/', () => js);
+  .replace('/*START-SCRIPT*/', () => startJs);
 // The licences travel with the page: the program's, and the embedded font's. At the end, after
 // everything the first screen needs.
 const notices = await Promise.all(

@@ -1,7 +1,8 @@
 // The web edition on an emulated phone (844 x 390, touch), with and without the CPU slowed 6x as
 // on a cheap phone: page load to the first complete screen, and a keypad tap to the updated
-// screen. Writes its figures into bench/RESULTS.md (its own section) and a screenshot of the
-// page in landscape for the README.
+// screen; the same, in the same run, upright (412 x 915), where the page shows the screen as
+// text instead of the grid. Writes its figures into bench/RESULTS.md (its own section) and
+// screenshots of the page in landscape and upright for the README.
 //   node bench/web/phone_bench.mjs [--page build-web/veldoran.html] [--runs 15]
 
 import { readFile, writeFile } from 'node:fs/promises';
@@ -11,7 +12,7 @@ import { parseArgs } from 'node:util';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { launchBrowser, waitUntilSettled } from '../../tests/web/browser.mjs';
-import { PHONE_LANDSCAPE, tapKeys } from '../../tests/web/phone.mjs';
+import { PHONE_LANDSCAPE, PHONE_UPRIGHT, tapKeys } from '../../tests/web/phone.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { values: args } = parseArgs({
@@ -20,6 +21,7 @@ const { values: args } = parseArgs({
     runs: { type: 'string', default: '15' },
     results: { type: 'string', default: path.join(here, '../RESULTS.md') },
     screenshot: { type: 'string', default: path.join(here, '../web-phone-landscape.png') },
+    'upright-screenshot': { type: 'string', default: path.join(here, '../web-phone-upright.png') },
   },
 });
 const runs = Math.max(5, Number(args.runs));
@@ -36,17 +38,20 @@ function summary(values) {
   return `${f(median)} (${f(sorted[0])}–${f(sorted.at(-1))})`;
 }
 
-async function phonePage(browser, throttle) {
+// Upright, the screen as text.
+const UPRIGHT = { ...PHONE_UPRIGHT, isMobile: true, hasTouch: true };
+
+async function phonePage(browser, throttle, viewport = PHONE_LANDSCAPE) {
   const page = await browser.newPage();
-  await page.emulate({ viewport: PHONE_LANDSCAPE, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
+  await page.emulate({ viewport, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
   await page.setCacheEnabled(false);
   const session = await page.createCDPSession();
   await session.send('Emulation.setCPUThrottlingRate', { rate: throttle });
   return page;
 }
 
-async function firstScreen(browser, throttle) {
-  const page = await phonePage(browser, throttle);
+async function firstScreen(browser, throttle, viewport) {
+  const page = await phonePage(browser, throttle, viewport);
   await page.goto(url);
   const ms = await page.evaluate(
     () =>
@@ -60,8 +65,8 @@ async function firstScreen(browser, throttle) {
   return ms;
 }
 
-async function tapLatencies(browser, throttle) {
-  const page = await phonePage(browser, throttle);
+async function tapLatencies(browser, throttle, viewport) {
+  const page = await phonePage(browser, throttle, viewport);
   await page.goto(url);
   await waitUntilSettled(page);
   await tapKeys(page, '1\r');
@@ -95,6 +100,22 @@ async function screenshot(browser) {
   await page.close();
 }
 
+// Upright: the consciousness scale's second question, option 2 tapped and waiting for "Ответить".
+async function uprightScreenshot(browser) {
+  const page = await phonePage(browser, 1, UPRIGHT);
+  await page.goto(url);
+  await waitUntilSettled(page);
+  for (const key of '1\r2\r1\r') {
+    await page.keyboard.press(key === '\r' ? 'Enter' : key);
+    if (key === '\r') await waitUntilSettled(page);
+  }
+  await page.evaluate(() => document.querySelector('#screen-text .option[data-option="2"]').click());
+  await page.waitForFunction(() => window.veldoran.outline().typed === '2');
+  await waitUntilSettled(page);
+  await page.screenshot({ path: args['upright-screenshot'] });
+  await page.close();
+}
+
 async function measure(browser) {
   const rows = [];
   for (const throttle of [1, 6]) {
@@ -107,6 +128,11 @@ async function measure(browser) {
     rows.push(`| page load to the first complete screen, ${cpu}, ms | ${summary(loads)} | ${target} | ${before} |`);
     rows.push(`| keypad tap to the updated screen, ${cpu}, ms (${taps.total.length} taps) | ${summary(taps.total)} |  | ${throttle === 1 ? '48' : '50'} |`);
     rows.push(`| of which in the page (click handler to the screen), ${cpu}, ms | ${summary(taps.inPage)} |  | ${throttle === 1 ? '32' : '29'} |`);
+    const textLoads = [];
+    for (let i = 0; i < runs; i++) textLoads.push(await firstScreen(browser, throttle, UPRIGHT));
+    const textTaps = await tapLatencies(browser, throttle, UPRIGHT);
+    rows.push(`| upright, as text: page load to the first complete screen, ${cpu}, ms | ${summary(textLoads)} |  |  |`);
+    rows.push(`| upright, as text: keypad tap to the updated screen, ${cpu}, ms (${textTaps.total.length} taps) | ${summary(textTaps.total)} |  |  |`);
   }
   return rows;
 }
@@ -116,6 +142,7 @@ let rows;
 try {
   rows = await measure(browser);
   await screenshot(browser);
+  await uprightScreenshot(browser);
 } finally {
   await browser.close();
 }
@@ -128,7 +155,9 @@ const section = [
     `844×390 CSS px with touch; medians with min–max of ${runs} page loads (cache off) and of the ` +
     'taps of "7", ⌫ at the menu prompt (an echo, then its erasure), each from the tap to the ' +
     'frame after the screen changed; "in the page" leaves out the time the browser took to hand ' +
-    'the emulated tap to the page. Screenshot: `bench/web-phone-landscape.png`.',
+    'the emulated tap to the page. "Upright, as text": the same at 412×915 CSS px, where the page ' +
+    'shows the screen as text instead of the grid. Screenshots: `bench/web-phone-landscape.png`, ' +
+    '`bench/web-phone-upright.png`.',
   '',
   '| figure | value | target | with xterm.js (before) |',
   '|---|---|---|---|',
@@ -146,4 +175,4 @@ const results =
     ? `${old.trimEnd()}\n\n${section}`
     : `${old.slice(0, start)}${section}${next < 0 ? '' : old.slice(next)}`;
 await writeFile(args.results, results);
-console.error(`figures written to ${args.results}, screenshot to ${args.screenshot}`);
+console.error(`figures written to ${args.results}, screenshots to ${args.screenshot} and ${args['upright-screenshot']}`);

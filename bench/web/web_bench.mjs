@@ -1,16 +1,20 @@
-// The web edition's figures in headless Chromium: page load to the first complete screen
-// (cache off; unthrottled and with the CPU slowed 6x, as on a cheap phone), a key to the
-// updated screen, and the page's size. Prints them and writes them into bench/RESULTS.md as
-// its "Web edition" section, and a screenshot of a verdict at 1.5× for the README. Never fails
-// on a figure.
+// The web edition's figures in headless Chromium, side by side with a floor page in the same
+// run: page load to the first complete screen (cold loads, cache off, a fresh browser context
+// each, the page and the floor taking turns; unthrottled and with the CPU slowed 6x, as on a
+// cheap phone), a key to the updated screen, and the page's size; the first screen in Firefox
+// and WebKit too where they are installed. The floor page is the page itself with its start
+// script replaced by one of the same size that only marks its first frame: the same HTML, CSS
+// and data blocks to read, nothing run. Prints the figures and writes them into
+// bench/RESULTS.md as its "Web edition" section, and a screenshot of a verdict at 1.5× for the
+// README. Never fails on a figure.
 //   node bench/web/web_bench.mjs [--page build-web/veldoran.html] [--results bench/RESULTS.md] [--runs N]
 //     [--screenshot bench/web-desktop-1.5x.png]
 
-import { readFile, writeFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -18,14 +22,15 @@ const { values: args } = parseArgs({
   options: {
     page: { type: 'string', default: path.join(root, 'build-web', 'veldoran.html') },
     results: { type: 'string', default: path.join(root, 'bench', 'RESULTS.md') },
-    runs: { type: 'string', default: '15' },
+    runs: { type: 'string', default: '11' },
     screenshot: { type: 'string', default: path.join(root, 'bench', 'web-desktop-1.5x.png') },
   },
 });
 process.env.VELDORAN_PAGE = args.page;
-const runs = Math.max(5, Number(args.runs));
+const runs = Math.max(7, Number(args.runs));
 
 const { launchBrowser, pageUrl, waitUntilSettled } = await import('../../tests/web/browser.mjs');
+const { launchEngine } = await import('../../tests/web/engines.mjs');
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -35,18 +40,55 @@ const median = (values) => {
 const spread = (values, digits = 1) =>
   `${median(values).toFixed(digits)} (${Math.min(...values).toFixed(digits)}–${Math.max(...values).toFixed(digits)})`;
 
-// From the start of navigation to the first complete screen drawn, in ms.
-async function firstScreen(browser, throttling) {
-  const page = await browser.newPage();
-  await page.setCacheEnabled(false);
-  if (throttling > 1) await page.emulateCPUThrottling(throttling);
-  await page.goto(pageUrl());
-  await page.waitForFunction(() => performance.getEntriesByName('veldoran-first-screen').length > 0, {
-    timeout: 30000,
-  });
-  const ms = await page.evaluate(() => performance.getEntriesByName('veldoran-first-screen')[0].startTime);
-  await page.close();
-  return ms;
+const MARK = 'veldoran-first-screen';
+const html = await readFile(args.page, 'utf8');
+
+// The page with its start script (the one classic script) swapped for one of the same length
+// in bytes that marks the first frame and does nothing else.
+function floorPage(page) {
+  const open = '<script>';
+  const at = page.indexOf(open);
+  const end = page.indexOf('</script>', at);
+  if (at < 0 || end < 0) throw new Error('web_bench: the page has no start script');
+  const marker = `requestAnimationFrame(()=>performance.mark(${JSON.stringify(MARK)}));`;
+  const size = Buffer.byteLength(page.slice(at + open.length, end));
+  const code = `${marker}/*${'-'.repeat(Math.max(0, size - marker.length - 4))}*/`;
+  return page.slice(0, at + open.length) + code + page.slice(end);
+}
+const scratch = await mkdtemp(path.join(os.tmpdir(), 'veldoran-bench-'));
+const floorFile = path.join(scratch, 'floor.html');
+await writeFile(floorFile, floorPage(html));
+const urls = { page: pageUrl(), floor: pathToFileURL(floorFile).href };
+
+// From the start of navigation to the first complete screen drawn (the floor: its first frame),
+// in ms, in a fresh context.
+async function firstScreen(browser, url, throttling) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setCacheEnabled(false);
+    if (throttling > 1) await page.emulateCPUThrottling(throttling);
+    await page.goto(url);
+    await page.waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, { timeout: 30000 }, MARK);
+    return await page.evaluate((mark) => performance.getEntriesByName(mark)[0].startTime, MARK);
+  } finally {
+    await context.close();
+  }
+}
+
+// Rounds of one load each of the page and the floor, the order turning each round; the ratio
+// is taken within each round.
+async function alternating(load) {
+  const figures = { page: [], floor: [], ratio: [] };
+  for (let round = 0; round < runs; round++) {
+    const order = round % 2 ? ['floor', 'page'] : ['page', 'floor'];
+    const times = {};
+    for (const which of order) times[which] = await load(urls[which]);
+    figures.page.push(times.page);
+    figures.floor.push(times.floor);
+    figures.ratio.push(times.page / times.floor);
+  }
+  return figures;
 }
 
 // Key event to the updated screen, in ms: typed characters and erasures at the start prompt,
@@ -97,37 +139,81 @@ async function screenshot() {
   }
 }
 
+// The same rounds in Firefox or WebKit, unthrottled (neither can slow its CPU); a new page each
+// load (in WebKit a new browser), null where the engine is not installed.
+async function otherEngine(name) {
+  let engine;
+  try {
+    engine = await launchEngine(name);
+  } catch (error) {
+    console.error(`${name}: ${error.message}; skipped`);
+    return null;
+  }
+  try {
+    return await alternating(async (url) => {
+      const page = await engine.newPage();
+      try {
+        await page.goto(url);
+        return await page.evaluate(
+          (mark) =>
+            new Promise((resolve) => {
+              const look = () => {
+                const found = performance.getEntriesByName(mark)[0];
+                if (found) resolve(found.startTime);
+                else requestAnimationFrame(look);
+              };
+              look();
+            }),
+          MARK,
+        );
+      } finally {
+        await page.close();
+      }
+    });
+  } finally {
+    await engine.close();
+  }
+}
+
 const browser = await launchBrowser();
 const version = await browser.version();
 const figures = {};
 try {
   for (const throttling of [1, 6]) {
-    const times = [];
-    for (let i = 0; i < runs; i++) times.push(await firstScreen(browser, throttling));
-    figures[`first${throttling}`] = times;
+    figures[`first${throttling}`] = await alternating((url) => firstScreen(browser, url, throttling));
     figures[`keys${throttling}`] = await keyLatencies(browser, throttling);
   }
 } finally {
   await browser.close();
 }
 await screenshot();
-const html = await readFile(args.page);
+for (const name of ['firefox', 'webkit']) figures[name] = await otherEngine(name);
+await rm(scratch, { recursive: true, force: true });
 const gzipped = gzipSync(html, { level: 9 }).length;
+const bytes = Buffer.byteLength(html);
+
+const firstRow = (label, found, before) =>
+  found
+    ? `| ${label} | ${spread(found.page)} | ${spread(found.floor)} | ${spread(found.ratio, 2)} | ≤ 1.5 | ${before} |`
+    : `| ${label} | not installed |  |  | ≤ 1.5 | ${before} |`;
 
 const now = new Date().toISOString().slice(0, 16).replace('T', ' ');
 const report = [
   `Measured ${now} UTC on ${os.cpus().length} cores, ${version} headless, the page opened from disk; ` +
-    `${runs} runs per figure, medians with min–max.`,
+    `${runs} rounds per figure (page and floor taking turns), medians with min–max; ` +
+    `"÷ floor" is the median of the rounds' own ratios.`,
   '',
-  '| figure | VELDORAN web | target | with xterm.js (before) |',
-  '|---|---|---|---|',
-  `| page load to the first complete screen, cache off, ms | ${spread(figures.first1)} | ≤ 100 | 133 |`,
-  `| the same, CPU throttled 6×, ms | ${spread(figures.first6)} | ≤ 350 | 821 |`,
-  `| key to the updated screen (typed or erased character), ms | ${spread(figures.keys1.echoed)} | ≤ 8 median | 7–9 |`,
-  `| key to the updated screen (Enter, whole screen drawn again), ms | ${spread(figures.keys1.redraws)} | ≤ 8 median | 7–9 |`,
-  `| the same two, CPU throttled 6×, ms | ${spread(figures.keys6.echoed)}; ${spread(figures.keys6.redraws)} |  |  |`,
-  `| the page, gzipped, KB | ${(gzipped / 1024).toFixed(1)} | ≤ 80 | 167 |`,
-  `| the page as it is, KB | ${(html.length / 1024).toFixed(1)} |  |  |`,
+  '| figure | VELDORAN web | floor page | ÷ floor | target | before |',
+  '|---|---|---|---|---|---|',
+  firstRow('page load to the first complete screen, cache off, ms', figures.first1, '2.3 ×'),
+  firstRow('the same, CPU throttled 6×, ms', figures.first6, '2.4–2.6 ×'),
+  firstRow('the same in Firefox, ms', figures.firefox, ''),
+  firstRow('the same in WebKit, ms', figures.webkit, ''),
+  `| key to the updated screen (typed or erased character), ms | ${spread(figures.keys1.echoed)} |  |  | ≤ 8 median | 7.8–9.5 |`,
+  `| key to the updated screen (Enter, whole screen drawn again), ms | ${spread(figures.keys1.redraws)} |  |  | ≤ 8 median | 7.8–9.5 |`,
+  `| the same two, CPU throttled 6×, ms | ${spread(figures.keys6.echoed)}; ${spread(figures.keys6.redraws)} |  |  | ≤ 30 median | 23–37 |`,
+  `| the page, gzipped, KB | ${(gzipped / 1024).toFixed(1)} |  |  | ≤ 70 | 104.4 |`,
+  `| the page as it is, KB | ${(bytes / 1024).toFixed(1)} |  |  |  | 242.1 |`,
 ].join('\n');
 console.log(report);
 
@@ -143,7 +229,7 @@ const section = `${heading}\n\nWritten by \`make bench\` (bench/web/web_bench.mj
 const start = results.indexOf(heading);
 if (start >= 0) {
   const next = results.indexOf('\n## ', start + heading.length);
-  results = results.slice(0, start) + section + (next >= 0 ? results.slice(next + 1) : '');
+  results = results.slice(0, start) + section + (next >= 0 ? `\n${results.slice(next + 1)}` : '');
 } else {
   const notes = results.indexOf('\n## Notes');
   results =

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/start_menu.hpp"
 #include "consultations/compression/compression.hpp"
 #include "consultations/consciousness_scale/consciousness_scale.hpp"
 #include "consultations/profile/profile.hpp"
@@ -17,6 +18,7 @@ constexpr std::array kConsultations{
     MenuConsultation{"Диагностика сдавления головного мозга", compression_check},
     MenuConsultation{"Дифф. диагностика характера мозгового инсульта", stroke_type},
 };
+static_assert(kConsultations.size() <= kMostConsultations, "the menu has no room for more");
 
 }  // namespace
 

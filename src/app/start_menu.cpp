@@ -5,6 +5,7 @@
 
 #include "app/consultations.hpp"
 #include "engine/consultation.hpp"
+#include "engine/outline.hpp"
 #include "engine/screen_write.hpp"
 #include "screens/colours.hpp"
 #include "screens/drawing.hpp"
@@ -39,36 +40,32 @@ constexpr std::array kStartSteps{Step::main_menu, Step::exit_via_interpreter, St
 constexpr auto kChime = std::to_array<Tone>({{554, 10}, {831, 8}, {25000, 8}});
 
 constexpr std::string_view kMenuTitle = "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ";
-constexpr FrameBox kMenuBox{6, 10, 59, 12};
+constexpr int kMenuTitleColumn = 23;
 
-constexpr int kFirstItemRow = 8;
 constexpr int kItemColumn = 13;
 constexpr std::string_view kInterpreterItem = "Выход в MS DOS";
 
 // The consultations' items, then the way out through the interpreter, each two rows below the
 // one before.
-void draw_menu_items(Console& console) {
+std::vector<ScreenWrite> menu_items() {
     const std::span<const MenuConsultation> items = consultations();
+    std::vector<ScreenWrite> writes;
     for (std::size_t index = 0; index <= items.size(); ++index) {
         const std::string_view label =
             index < items.size() ? items[index].menu_label : kInterpreterItem;
-        const int row = kFirstItemRow + 2 * static_cast<int>(index);
-        perform(console, {row, kItemColumn, std::to_string(index + 1) + "- " + std::string(label)});
+        const int row = kFirstMenuItemRow + 2 * static_cast<int>(index);
+        writes.push_back({row, kItemColumn, std::to_string(index + 1) + "- " + std::string(label)});
     }
+    return writes;
 }
 
-// A choice the menu does not show draws it again; its number is the screen's, whatever the
-// list above holds.
-constexpr int kMenuAgainChoice = 7;
-
-// Item N runs the Nth consultation and the item after them the interpreter; any other choice
-// ends the program.
-Step menu_step(int choice) {
-    const std::size_t count = consultations().size();
-    if (choice == kMenuAgainChoice) return Step::main_menu;
-    if (choice < 1 || static_cast<std::size_t>(choice) > count + 1) return Step::end_program;
-    const auto index = static_cast<std::size_t>(choice - 1);
-    return index < count ? Step::consultation_at(index) : Step::exit_via_interpreter;
+// Item N runs the Nth consultation, the item after them the interpreter, the choice that the
+// menu does not show draws it again; any other choice ends the program.
+Step menu_step(const MenuLayout& menu, int choice) {
+    if (choice == menu.again_choice) return Step::main_menu;
+    if (choice == menu.interpreter_choice) return Step::exit_via_interpreter;
+    if (choice < 1 || choice > menu.interpreter_choice) return Step::end_program;
+    return Step::consultation_at(static_cast<std::size_t>(choice - 1));
 }
 
 }  // namespace
@@ -76,7 +73,11 @@ Step menu_step(int choice) {
 Step show_start_screen(Console& console) {
     console.clear_screen();
     console.set_colors(kLightGrey, kBlack, kBlack);
-    for (const ScreenWrite& write : kStartWrites) perform(console, write);
+    perform_all(console, kStartWrites);
+    // The list on it says what to have at hand: nothing there is chosen.
+    std::vector<OutlinePart> parts = parts_of(kStartWrites, OutlinePart::Kind::text);
+    parts.front().kind = OutlinePart::Kind::title;
+    console.describe(std::move(parts));
     console.move_to(23, 2);
     const int choice = console.ask_choice(kStartPrompt);
     return dispatch_choice<Step>(choice, kStartSteps).value_or(Step::main_menu);
@@ -86,12 +87,15 @@ Step run_main_menu(Console& console) {
     console.clear_screen();
     console.set_colors(kLightGrey, kBlue, kBlack);
     for (const Tone& tone : kChime) console.play_tone(tone.frequency_hz, tone.duration_ticks);
-    draw_title_rule(console, kMenuTitle, 23);
-    draw_double_frame(console, kMenuBox);
-    draw_menu_items(console);
-    console.move_to(kMenuBox.row + 13, kMenuBox.column + 10);
+    const MenuLayout menu = menu_layout(consultations().size());
+    draw_title_rule(console, kMenuTitle, kMenuTitleColumn);
+    draw_double_frame(console, menu.frame);
+    const std::vector<ScreenWrite> items = menu_items();
+    perform_all(console, items);
+    console.describe(question_outline({kMenuTitle, kMenuTitleColumn}, items));
+    console.move_to(menu.prompt_row, menu.frame.column + 10);
     const int choice = console.ask_choice(kQuestionPrompt);
-    return menu_step(choice);
+    return menu_step(menu, choice);
 }
 
 Step exit_via_interpreter(Console& console) {

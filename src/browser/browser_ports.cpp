@@ -1,6 +1,9 @@
 #include "browser/browser_ports.hpp"
 
 #include <algorithm>
+#include <string>
+
+#include "browser/page_outline.hpp"
 
 namespace veldoran {
 namespace {
@@ -28,8 +31,9 @@ void BrowserTerminal::present(const ConsoleView& view) {
                              static_cast<std::uint32_t>(cell.blink ? 1 : 0) << 16;
         }
     }
+    const std::string outline = view.outline ? page::outline_json(*view.outline) : "{}";
     page::present(cells_.data(), view.cursor_row, view.cursor_column, view.cursor_visible,
-                  view.border);
+                  view.border, outline.c_str());
 }
 
 Key BrowserTerminal::read_key() {
@@ -50,7 +54,7 @@ void BrowserTones::enqueue(const Tone& tone) {
     }
     const ScheduledTone scheduled = timeline_.add(now, tone);
     page::sound_tone(scheduled.starts_run, page_seconds(scheduled.start),
-                     page_seconds(scheduled.end), scheduled.pitch_hz);
+                     page_seconds(scheduled.end), scheduled.pitch_hz, scheduled.audibility);
 }
 
 void BrowserTones::wait_until_played() {

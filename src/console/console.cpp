@@ -35,6 +35,12 @@ void Console::clear_screen() {
     row_ = 1;
     column_ = 1;
     last_answer_.clear();
+    outline_ = {};
+}
+
+void Console::describe(std::vector<OutlinePart> parts) {
+    if (end_) return;
+    outline_ = {std::move(parts), {}, {}};
 }
 
 void Console::set_colors(int foreground, int background, int border) {
@@ -147,6 +153,8 @@ std::string Console::read_line(std::string_view prompt) {
     cursor_visible_ = true;
     std::string line;
     last_answer_.clear();
+    outline_.prompt = std::string(prompt) + "?";
+    outline_.typed.clear();
     for (Key key = next_key(); !end_ && key.kind != KeyKind::Enter; key = next_key()) {
         switch (key.kind) {
             case KeyKind::Character:
@@ -169,6 +177,7 @@ std::string Console::read_line(std::string_view prompt) {
             default:
                 break;
         }
+        outline_.typed = line;
     }
     if (end_) return {};
     cursor_visible_ = was_visible;
@@ -209,7 +218,7 @@ Key Console::next_key() {
 }
 
 void Console::show() {
-    terminal_.present(ConsoleView{screen_, row_, column_, cursor_visible_, border_});
+    terminal_.present(ConsoleView{screen_, row_, column_, cursor_visible_, border_, &outline_});
 }
 
 void Console::beep() {
@@ -280,12 +289,13 @@ void Console::act_on_interruption() {
 
 void Console::error_report(int error, ErrorSite site) {
     end_line();
-    write_text(std::u32string_view(U"Error"));
     VELDORAN_RESTRICT_FALSE_POSITIVE_BEGIN
-    write_text(decode_utf8(" " + std::to_string(error)));
-    write_text(std::u32string_view(U" at pgm-ctr:"));
-    write_text(decode_utf8(" " + std::to_string(static_cast<int>(site))));
+    const std::string report =
+        "Error " + std::to_string(error) + " at pgm-ctr: " + std::to_string(static_cast<int>(site));
     VELDORAN_RESTRICT_FALSE_POSITIVE_END
+    const int report_row = row_;
+    write_text(std::string_view(report));
+    if (!end_) outline_.parts.push_back({OutlinePart::Kind::text, report, report_row});
     end_program(1);
 }
 

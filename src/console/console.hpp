@@ -60,6 +60,10 @@ class Console {
     // Writes `prompt` and "? ", edits one line, ends it; returns the typed characters.
     std::string read_line(std::string_view prompt);
     std::int16_t ask_choice(std::string_view prompt);
+    // Says what the screen now shows, part by part (a cleared screen shows nothing); the prompt
+    // of the line being read and what is typed there the console adds itself.
+    void describe(std::vector<OutlinePart> parts);
+    const ScreenOutline& outline() const { return outline_; }
     // Blanks, in the current colours, the characters the last `read_line` left on the screen
     // (after its editing, wherever scrolling has moved them), so no screen shows an answer
     // that was not typed to it. The cursor stays.
@@ -117,6 +121,7 @@ class Console {
     std::optional<ProgramEnd> end_;
     // Where the characters of the last typed line stand now, one position per character.
     std::vector<std::pair<int, int>> last_answer_;
+    ScreenOutline outline_;
 };
 
 // Choice n in 1..steps.size() selects steps[n-1]; any other choice selects nothing.

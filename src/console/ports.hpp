@@ -7,6 +7,7 @@
 
 #include "console/keys.hpp"
 #include "console/screen.hpp"
+#include "console/screen_outline.hpp"
 
 namespace veldoran {
 
@@ -15,7 +16,8 @@ struct ConsoleView {
     int cursor_row;
     int cursor_column;
     bool cursor_visible;
-    int border;  // 0..15, the colour around the grid
+    int border;                              // 0..15, the colour around the grid
+    const ScreenOutline* outline = nullptr;  // what the screen is, part by part
 };
 
 // The screen and keyboard.

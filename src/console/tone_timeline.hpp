@@ -26,6 +26,21 @@ std::int64_t duration_units(double ticks);
 // The pitch the generator really sounds: the base clock divided by a whole divisor.
 double sounding_pitch(int frequency_hz);
 
+// What of a tone may sound, the same for every player: a pitch from 20 kHz up, or from 0.45 times
+// the player's sample rate up (too near its Nyquist frequency to render cleanly), is the silent
+// stretch it was meant to be; sound starts and stops over a ramp of `fade_seconds` instead of a
+// step, which would click.
+struct Audibility {
+    double fade_seconds = 0.002;
+    double silent_from_hz = 20000.0;
+    double silent_from_rate_share = 0.45;
+
+    constexpr bool audible(double pitch_hz, double sample_rate) const {
+        return pitch_hz < silent_from_hz && pitch_hz < silent_from_rate_share * sample_rate;
+    }
+};
+inline constexpr Audibility kAudibility{};
+
 // A tone as the generator sounds it. A run is a stretch of tones with no silence between them;
 // its units count from the run's start, and a tone's start is the previous tone's end.
 struct ScheduledTone {
@@ -34,6 +49,7 @@ struct ScheduledTone {
     std::int64_t end_unit;
     ToneTime start;
     ToneTime end;
+    Audibility audibility = kAudibility;  // what of it each player may sound
 };
 
 class ToneTimeline {

@@ -7,20 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/consultation.hpp"
+#include "engine/ask.hpp"
 
 namespace veldoran {
 
-inline QuestionScreen scored_question(std::vector<ScreenWrite> writes,
-                                      std::initializer_list<int> option_points, Flow hidden_answer,
-                                      bool clears = false) {
-    QuestionScreen screen;
-    screen.clears = clears;
-    screen.writes = std::move(writes);
-    for (const int points : option_points) screen.options.push_back({Points{points}, Flow::next});
-    screen.other = screen.options.front();
-    screen.options.push_back({std::nullopt, hidden_answer});
-    return screen;
+inline Ask scored_question(std::vector<ScreenWrite> writes,
+                           std::initializer_list<int> option_points, Flow hidden_answer) {
+    Ask question(std::move(writes));
+    question.scoring(option_points).leading(hidden_answer).otherwise_as(1);
+    return question;
 }
 
 }  // namespace veldoran

@@ -4,6 +4,7 @@
 
 #include "console/cp866.hpp"
 #include "console/number.hpp"
+#include "engine/outline.hpp"
 #include "engine/protocol_names.hpp"
 
 namespace veldoran {
@@ -31,21 +32,24 @@ Cells cells_shown(const QuestionScreen& question) {
 void show_intro(Console& console, const Header& header, const IntroScreen& intro) {
     show_screen_header(console, header);
     perform_all(console, intro.writes);
+    console.describe(text_outline(header, intro.writes));
     console.move_to(kIntroPrompt.row, kIntroPrompt.column);
     wait_for_enter(console, intro.prompt);
 }
 
-// `shown` is the question drawn before this one in the run, if any.
+// `shown` is the question drawn before this one in the run, if any; question 1 is drawn on a
+// cleared screen, over the menu, the introduction or a run that starts again.
 void draw_question(Console& console, const Header& header, const QuestionScreen& question,
-                   const QuestionScreen* shown) {
+                   bool first, const QuestionScreen* shown) {
     // No screen may show an answer that was not typed to it.
     console.blank_last_answer();
-    if (question.clears) {
+    if (first) {
         show_screen_header(console, header);
     } else if (shown != nullptr) {
         erase(console, cells_shown(*shown) & ~cells_of(question.writes));
     }
     perform_all(console, question.writes);
+    console.describe(question_outline(header, question.writes));
 }
 
 struct Asked {
@@ -54,9 +58,9 @@ struct Asked {
     const Answer& answer;
 };
 
-Asked ask(Console& console, const Header& header, const QuestionScreen& question,
+Asked ask(Console& console, const Header& header, const QuestionScreen& question, bool first,
           const QuestionScreen* shown) {
-    draw_question(console, header, question, shown);
+    draw_question(console, header, question, first, shown);
     console.move_to(question.prompt.row, question.prompt.column);
     std::string line = console.read_line(kQuestionPrompt);
     const int choice = to_choice(parse_number(line));
@@ -136,6 +140,10 @@ bool show_verdict(Console& console, const Consultation& c, const QuestionScreen&
     }
     draw_double_frame(console, c.result.frame);
     perform_all(console, lines);
+    const bool question_stands = result.ground == ResultScreen::Ground::last_question;
+    console.describe(
+        verdict_outline(c.header, lines, result.frame,
+                        question_stands ? std::span(last.writes) : std::span<const ScreenWrite>()));
     return !console.ended();
 }
 
@@ -158,7 +166,7 @@ Outcome ask_questions(Console& console, ProtocolRecorder& protocol, const Consul
     std::size_t index = 0;
     while (index < c.questions.size()) {
         const QuestionScreen& question = c.questions[index];
-        const Asked asked = ask(console, c.header, question, shown);
+        const Asked asked = ask(console, c.header, question, index == 0, shown);
         if (console.ended()) return Outcome::program_ended;
         shown = &question;
         run.last_shown = index;

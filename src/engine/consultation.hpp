@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.hpp"
@@ -45,11 +46,11 @@ struct Answer {
     bool operator==(const Answer&) const = default;
 };
 
-// Everything a question shows below the header. Whatever the screen before it showed and it
-// does not is erased when it is drawn, so a line that stands from the screen before is written
-// again here.
+// Everything a question shows below the header. Question 1 is drawn on a cleared screen with
+// the consultation's header; each later one over the question before, whatever that showed and
+// this one does not erased, so a line that stands from the screen before is written again here.
+// Ask (engine/ask.hpp) builds them.
 struct QuestionScreen {
-    bool clears = false;  // a cleared screen with the consultation's header first
     std::vector<ScreenWrite> writes;
     Position prompt{22, 2};
     // The protocol's name for the question where its writes hold no heading of their own;
@@ -76,9 +77,12 @@ struct ResultScreen {
     int answer_blanked_to = 0;
 };
 
+// The verdict's lines, its own copy, and the rule for the record: how the totals gave it.
 struct Verdict {
-    std::span<const ScreenWrite> lines;
-    std::string rule;  // for the record: how the totals gave the verdict
+    Verdict(std::span<const ScreenWrite> shown, std::string how)
+        : lines(shown.begin(), shown.end()), rule(std::move(how)) {}
+    std::vector<ScreenWrite> lines;
+    std::string rule;
 };
 
 struct Consultation {
@@ -90,6 +94,14 @@ struct Consultation {
     ResultScreen result;
     Verdict (*verdict)(std::span<const int> totals);  // one total per column
 };
+
+// The one way a consultation's definition is kept: built by `build` at its first use, not at
+// every start of the program.
+template <Consultation (*build)()>
+const Consultation& built_once() {
+    static const Consultation built = build();
+    return built;
+}
 
 enum class Outcome { completed, restart, main_menu, program_ended };
 

@@ -2,29 +2,8 @@
 
 #include "console/restrict_false_positive.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 namespace veldoran {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// "N- text": the option number N, or 0 for any other line.
-int option_number(std::string_view line) {
-    const auto dash = line.find("- ");
-    if (dash == 0 || dash > 3 || dash == std::string_view::npos) return 0;
-    const std::string_view digits = line.substr(0, dash);
-    if (!std::all_of(digits.begin(), digits.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-        return 0;
-    }
-    return std::stoi(std::string(digits));
-}
 
 std::string joined(std::span<const ScreenWrite> writes, bool (*wanted)(const ScreenWrite&)) {
     std::string text;

@@ -29,18 +29,42 @@ Cells cells_of(int row, int column, int length) {
     return cells;
 }
 
-Cells cells_of(std::span<const ScreenWrite> writes) {
-    Cells cells;
+std::vector<Placement> placements(std::span<const ScreenWrite> writes) {
+    std::vector<Placement> placed;
     int row = 1;
     for (const ScreenWrite& write : writes) {
         const int length = static_cast<int>(decode_utf8(write.text).size());
         const int column = write.row == kFollows ? 1 : write.column;
         if (write.row != kFollows) row = write.row;
-        cells |= cells_of(row, column, length);
+        placed.push_back({row, column, length});
         // A text that fills its row to the end has ended that line already.
         row += column - 1 + length == kColumns ? 2 : 1;
     }
+    return placed;
+}
+
+Cells cells_of(std::span<const ScreenWrite> writes) {
+    Cells cells;
+    for (const Placement& at : placements(writes)) cells |= cells_of(at.row, at.column, at.length);
     return cells;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+int option_number(std::string_view text) {
+    const std::string_view line = trimmed(text);
+    const auto dash = line.find("- ");
+    if (dash == 0 || dash > 3 || dash == std::string_view::npos) return 0;
+    int number = 0;
+    for (const char digit : line.substr(0, dash)) {
+        if (digit < '0' || digit > '9') return 0;
+        number = number * 10 + (digit - '0');
+    }
+    return number;
 }
 
 void erase(Console& console, const Cells& cells) {

@@ -4,6 +4,8 @@
 #include <bitset>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
 
@@ -18,6 +20,22 @@ struct ScreenWrite {
     std::string text;            // UTF-8; each character is one cell
     bool group_heading = false;  // heads the options written after it on the same screen
 };
+
+// Where a write's characters go: from `row`, `column` on, `length` cells.
+struct Placement {
+    int row;
+    int column;
+    int length;
+};
+
+// Where each of `writes` lands, placed as `perform` places it on a screen written from the top.
+std::vector<Placement> placements(std::span<const ScreenWrite> writes);
+
+// "N- text": the option number N, or 0 for any other line (blanks around it aside).
+int option_number(std::string_view line);
+
+// `text` without the blanks at either end.
+std::string_view trimmed(std::string_view text);
 
 // Places the cursor (unless the write follows the previous one), writes, ends the line.
 void perform(Console& console, const ScreenWrite& write);

@@ -1,6 +1,6 @@
 #include "protocol/block.hpp"
 
-#include <cstdio>
+#include <string>
 
 #include "console/restrict_false_positive.hpp"
 
@@ -8,24 +8,25 @@ namespace veldoran {
 namespace {
 
 std::string two_digits(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
+    return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
-// "+03:00": the zone, so that the hour repeated when clocks go back is not ambiguous.
-std::string utc_offset(int minutes) {
-    const int magnitude = minutes < 0 ? -minutes : minutes;
+// "+03:00": the zone, so that the hour repeated when clocks go back is not ambiguous; an
+// offset with seconds ("+00:20:30") keeps them, or the instant would be off by them.
+std::string utc_offset(int seconds) {
+    const int magnitude = seconds < 0 ? -seconds : seconds;
     VELDORAN_RESTRICT_FALSE_POSITIVE_BEGIN
-    return (minutes < 0 ? "-" : "+") + two_digits(magnitude / 60) + ":" +
-           two_digits(magnitude % 60);
+    std::string text = (seconds < 0 ? "-" : "+") + two_digits(magnitude / 3600) + ":" +
+                       two_digits(magnitude / 60 % 60);
     VELDORAN_RESTRICT_FALSE_POSITIVE_END
+    if (magnitude % 60 != 0) text += ":" + two_digits(magnitude % 60);
+    return text;
 }
 
 std::string date_and_time(const LocalDateTime& at) {
     return two_digits(at.day) + "." + two_digits(at.month) + "." + std::to_string(at.year) + " " +
            two_digits(at.hour) + ":" + two_digits(at.minute) + ":" + two_digits(at.second) + " " +
-           utc_offset(at.utc_offset_minutes);
+           utc_offset(at.utc_offset_seconds);
 }
 
 // "3" for a single score, "геморрагический 2, ишемический 0" for named columns.
@@ -69,6 +70,7 @@ std::string program_identity() {
 
 std::string format_block(const ConsultationRecord& record) {
     std::string block = "Дата и время: " + date_and_time(record.started) + "\n";
+    block += "Дата и время окончания: " + date_and_time(record.ended) + "\n";
     block += "Программа: " + program_identity() + "\n";
     block += "Консультация: " + record.title + "\n";
     for (const AnsweredQuestion& answer : record.answers) block += answer_line(answer);

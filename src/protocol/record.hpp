@@ -15,7 +15,8 @@ struct LocalDateTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
-    int utc_offset_minutes = 0;  // east of UTC: +180 for 09:43 where it is 06:43 UTC
+    // East of UTC: +10800 for 09:43 where it is 06:43 UTC; some zones' offsets have seconds.
+    int utc_offset_seconds = 0;
 };
 
 // One stored value: a named column (the stroke type's two) or the question's single score.
@@ -38,7 +39,8 @@ struct AnsweredQuestion {
 using Total = StoredPoints;
 
 struct ConsultationRecord {
-    LocalDateTime started;
+    LocalDateTime started;  // when the consultation began
+    LocalDateTime ended;    // when its verdict showed, or it was interrupted
     std::string title;
     std::vector<AnsweredQuestion> answers;
     std::vector<Total> totals;

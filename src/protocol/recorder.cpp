@@ -54,6 +54,7 @@ void ProtocolRecorder::interrupt(std::string reason) {
 }
 
 void ProtocolRecorder::deliver() {
+    pending_->ended = clock_->now();
     const std::string block = format_block(*pending_);
     pending_.reset();
     sink_->deliver(block);

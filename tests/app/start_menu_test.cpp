@@ -4,12 +4,16 @@
 
 #include <string>
 
+#include "app/consultations.hpp"
 #include "support/fakes.hpp"
+#include "support/menu_keys.hpp"
 
 namespace veldoran {
 namespace {
 
 using testing::Harness;
+using testing::main_menu;
+using testing::typed;
 
 constexpr const char* kMenuTitle = "НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ";
 
@@ -64,7 +68,7 @@ TEST(StartScreen, DispatchesEveryChoice) {
 
 TEST(MainMenu, QueuesTheChimeEachVisit) {
     Harness harness;
-    harness.terminal.type("1\r7\r");
+    harness.terminal.type("1\r" + typed(main_menu().again_choice));
     harness.run_program();
     const std::vector<Tone> chime{{554, 10}, {831, 8}, {25000, 8}};
     std::vector<Tone> twice = chime;
@@ -74,7 +78,7 @@ TEST(MainMenu, QueuesTheChimeEachVisit) {
 
 TEST(MainMenu, LaterVisitsAreBlueAllOver) {
     Harness harness;
-    harness.terminal.type("1\r7\r");
+    harness.terminal.type("1\r" + typed(main_menu().again_choice));
     harness.run_program();
     const Screen& screen = harness.console.screen();
     EXPECT_EQ(screen.cell_at(1, 1).bg, 1);
@@ -85,11 +89,11 @@ TEST(MainMenu, LaterVisitsAreBlueAllOver) {
 
 TEST(MainMenu, CursorIsHiddenExceptWhileTheAnswerIsTyped) {
     Harness typing;
-    typing.terminal.type("1\r7\r");
+    typing.terminal.type("1\r" + typed(main_menu().again_choice));
     typing.run_program();
     EXPECT_TRUE(typing.console.cursor_visible()) << "while the second menu's answer is typed";
     Harness answered;
-    answered.terminal.type("1\r6\r");
+    answered.terminal.type("1\r" + typed(main_menu().exit_choice));
     answered.run_program();
     EXPECT_FALSE(answered.console.cursor_visible());
 }
@@ -98,15 +102,22 @@ TEST(MainMenu, LongAnswerRunsOverTheCornerAndWraps) {
     Harness harness;
     harness.terminal.type("1\r" + std::string(27, '9'));
     harness.run_program();
-    EXPECT_EQ(harness.text(19, 55, 80), std::string(26, '9'));
-    EXPECT_EQ(harness.text(20, 1, 2), "9 ");
+    const int row = main_menu().prompt_row;
+    EXPECT_EQ(harness.text(row, 55, 80), std::string(26, '9'));
+    EXPECT_EQ(harness.text(row + 1, 1, 2), "9 ");
 }
 
-TEST(MainMenu, UnlistedChoicesAndSixEndAtOnce) {
-    for (const std::string typed : {"6", "", "0", "8", "a", "-3", "6.4", "5.5", "32768", "&H8"}) {
-        SCOPED_TRACE("typed \"" + typed + "\"");
+TEST(MainMenu, UnlistedChoicesAndTheExitChoiceEndAtOnce) {
+    const MenuLayout menu = main_menu();
+    const std::string exit = std::to_string(menu.exit_choice);
+    const std::string unlisted = std::to_string(menu.again_choice + 1);
+    for (const std::string& line :
+         {exit, std::string(), std::string("0"), unlisted, std::string("a"), std::string("-3"),
+          exit + ".4", std::to_string(menu.interpreter_choice) + ".5", std::string("32768"),
+          "&H" + unlisted}) {
+        SCOPED_TRACE("typed \"" + line + "\"");
         Harness harness;
-        harness.terminal.type("1\r" + typed + "\r");
+        harness.terminal.type("1\r" + line + "\r");
         const auto end = harness.run_program();
         ASSERT_TRUE(end.has_value());
         EXPECT_EQ(end->status, 0);
@@ -116,34 +127,49 @@ TEST(MainMenu, UnlistedChoicesAndSixEndAtOnce) {
     }
 }
 
-TEST(MainMenu, ItemsOneToFourOpenTheirConsultations) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"1", "НЕОТЛОЖНАЯ НЕВРОЛОГИЯ"},
-        {"2", "ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ"},
-        {"3", "ЭКСПРЕСС-ДИАГНОСТИКА СДАВЛЕНИЯ ГОЛОВНОГО МОЗГА"},
-        {"4.4", "ЭКСПРЕСС-ДИАГНОСТИКА ХАРАКТЕРА МОЗГОВОГО ИНСУЛЬТА"},
-    };
-    for (const auto& [typed, title] : cases) {
-        SCOPED_TRACE("typed \"" + typed + "\"");
+// The last one typed with a fraction that rounds to its number.
+TEST(MainMenu, EachItemOpensItsConsultation) {
+    const auto items = consultations();
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const std::string line =
+            std::to_string(index + 1) + (index + 1 == items.size() ? ".4" : "");
+        SCOPED_TRACE("typed \"" + line + "\"");
         Harness harness;
-        harness.terminal.type("1\r" + typed + "\r");
+        harness.terminal.type("1\r" + line + "\r");
         EXPECT_FALSE(harness.run_program().has_value());
         const auto& prompts = harness.terminal.screens_at_prompts();
         ASSERT_EQ(prompts.size(), 3U);
+        const std::string_view title = items[index].definition().header.title;
         EXPECT_NE(prompts[2].row_text(2).find(title), std::string::npos);
     }
 }
 
-TEST(MainMenu, FiveOpensTheInterpreterAndThenEnds) {
+// However many consultations, every item and the prompt stand inside the frame.
+TEST(MainMenu, FrameHoldsEveryItemForAnyCount) {
+    for (std::size_t count = 1; count <= kMostConsultations; ++count) {
+        SCOPED_TRACE(count);
+        const MenuLayout menu = menu_layout(count);
+        const int last_item_row = kFirstMenuItemRow + 2 * (menu.interpreter_choice - 1);
+        EXPECT_LT(last_item_row, menu.frame.row + menu.frame.inner_height);
+        EXPECT_EQ(menu.prompt_row, menu.frame.row + menu.frame.inner_height + 1);
+        EXPECT_EQ(menu.interpreter_choice, static_cast<int>(count) + 1);
+        EXPECT_LT(menu.exit_choice, menu.again_choice);
+    }
+    const MenuLayout today = menu_layout(4);
+    EXPECT_EQ(today.prompt_row, 19);
+    EXPECT_EQ(today.again_choice, 7);
+}
+
+TEST(MainMenu, TheInterpreterItemOpensTheInterpreterAndThenEnds) {
     Harness harness;
     harness.environment["COMSPEC"] = "/bin/sh";
-    harness.terminal.type("1\r5\r");
+    harness.terminal.type("1\r" + typed(main_menu().interpreter_choice));
     const auto end = harness.run_program();
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(end->status, 0);
     ASSERT_EQ(harness.launcher.runs.size(), 1U);
     EXPECT_EQ(harness.launcher.runs[0], std::vector<std::string>{"/bin/sh"});
-    EXPECT_EQ(harness.console.cursor_row(), 20);
+    EXPECT_EQ(harness.console.cursor_row(), main_menu().prompt_row + 1);
     EXPECT_EQ(harness.console.cursor_column(), 1);
 }
 
@@ -153,8 +179,8 @@ TEST(Program, ReturningToTheMenuDoesNotGrowTheStack) {
     Harness harness;
     harness.terminal.record_screens = false;
     std::string keys = "1\r";
-    for (int visit = 0; visit < kVisits; ++visit) keys += "7\r";
-    harness.terminal.type(keys + "6\r");
+    for (int visit = 0; visit < kVisits; ++visit) keys += typed(main_menu().again_choice);
+    harness.terminal.type(keys + typed(main_menu().exit_choice));
     const auto end = harness.run_program();
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(harness.tones.tones.size(), 3U * (kVisits + 1));

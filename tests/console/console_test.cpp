@@ -389,8 +389,12 @@ TEST_F(ConsoleTest, ForbiddenArgumentsEndWithAnErrorReport) {
         const std::optional<ProgramEnd> end = fresh.console.ended();
         ASSERT_TRUE(end.has_value());
         EXPECT_NE(end->status, 0);
-        EXPECT_EQ(fresh.text(11, 1, 22),
-                  "Error 5 at pgm-ctr: " + std::to_string(forbidden.site) + " ");
+        const std::string report = "Error 5 at pgm-ctr: " + std::to_string(forbidden.site);
+        EXPECT_EQ(fresh.text(11, 1, 22), report + " ");
+        // The screen's text has it too, for a front end that shows it as text.
+        ASSERT_FALSE(fresh.console.outline().parts.empty());
+        EXPECT_EQ(fresh.console.outline().parts.back().text, report);
+        EXPECT_EQ(fresh.console.outline().parts.back().row, 11);
         EXPECT_TRUE(fresh.tones.tones.empty());
     }
 }

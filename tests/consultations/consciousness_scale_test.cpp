@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "consultations/expected_points.hpp"
 #include "consultations/session.hpp"
 
 namespace veldoran::testing {
@@ -17,13 +18,19 @@ constexpr char kMenuItem = '2';
 struct VerdictCase {
     const char* name;
     std::vector<std::string> answers;
-    std::string verdict;
-    int column;
+    int total;
 };
 
-void expect_verdict(const Session& session, const std::string& verdict, int column) {
+// The frame's middle row, columns 30 to 50, with the verdict of the band `total` falls in.
+std::string verdict_cells(int total) {
+    const expected::ScaleBand& band = expected::consciousness_band(total);
+    return stretch_of(30, 50, band.column, band.verdict);
+}
+
+// That verdict, framed, with the way back to the menu.
+void expect_verdict(const Session& session, int total) {
     const Screen& screen = session.verdict_screen();
-    EXPECT_EQ(cells(screen, 12, 30, 50), stretch_of(30, 50, column, verdict));
+    EXPECT_EQ(cells(screen, 12, 30, 50), verdict_cells(total));
     EXPECT_EQ(cells(screen, 11, 30, 50), std::string(21, ' '));
     EXPECT_EQ(cells(screen, 13, 30, 50), std::string(21, ' '));
     EXPECT_EQ(cells(screen, 22, 30, 51), "Выход в меню - ENTER? ");
@@ -32,34 +39,31 @@ void expect_verdict(const Session& session, const std::string& verdict, int colu
 
 TEST(ConsciousnessScale, VerdictForAnswers) {
     const std::vector<VerdictCase> cases = {
-        {"Enter alone: 4 + 6 + 5", {"", "", ""}, "ЭТО ЯСНОЕ СОЗНАНИЕ", 31},
-        {"last options: 1 + 1 + 1", {"4", "6", "5"}, "ЭТО СМЕРТЬ МОЗГА", 32},
-        {"3 + 5 + 5", {"2", "2", "1"}, "ЭТО ОГЛУШЕНИЕ", 33},
-        {"4 + 3 + 4", {"1", "4", "2"}, "ЭТО СОПОР", 35},
-        {"2 + 3 + 2", {"3", "4", "4"}, "ЭТО КОМА", 36},
-        {"1 + 4 + 1", {"4", "3", "5"}, "ЭТО КОМА", 36},
-        {"4 + 5 + 3", {"1", "2", "3"}, "ЭТО СОПОР", 35},
-        {"4 + 6 + 3 = 13", {"1", "1", "3"}, "ЭТО ОГЛУШЕНИЕ", 33},
-        {"1 + 1 + 2 = 4", {"4", "6", "4"}, "ЭТО КОМА", 36},
-        {"3 + 2 + 3 = 8", {"2", "5", "3"}, "ЭТО КОМА", 36},
-        {"2 + 3 + 4 = 9", {"3", "4", "2"}, "ЭТО СОПОР", 35},
-        {"5 starts again; then 1 + 1 + 1", {"5", "4", "6", "5"}, "ЭТО СМЕРТЬ МОЗГА", 32},
-        {"5 twice, then Enter alone", {"5", "5", "", "", ""}, "ЭТО ЯСНОЕ СОЗНАНИЕ", 31},
-        {"7 and 6 redraw and score nothing",
-         {"4", "7", "7", "6", "6", "6", "5"},
-         "ЭТО СМЕРТЬ МОЗГА",
-         32},
+        {"Enter alone: 4 + 6 + 5", {"", "", ""}, 15},
+        {"last options: 1 + 1 + 1", {"4", "6", "5"}, 3},
+        {"3 + 5 + 5", {"2", "2", "1"}, 13},
+        {"4 + 3 + 4", {"1", "4", "2"}, 11},
+        {"2 + 3 + 2", {"3", "4", "4"}, 7},
+        {"1 + 4 + 1", {"4", "3", "5"}, 6},
+        {"4 + 5 + 3", {"1", "2", "3"}, 12},
+        {"4 + 6 + 3 = 13", {"1", "1", "3"}, 13},
+        {"1 + 1 + 2 = 4", {"4", "6", "4"}, 4},
+        {"3 + 2 + 3 = 8", {"2", "5", "3"}, 8},
+        {"2 + 3 + 4 = 9", {"3", "4", "2"}, 9},
+        {"5 starts again; then 1 + 1 + 1", {"5", "4", "6", "5"}, 3},
+        {"5 twice, then Enter alone", {"5", "5", "", "", ""}, 15},
+        {"7 and 6 redraw and score nothing", {"4", "7", "7", "6", "6", "6", "5"}, 3},
         // 1.5 and 2.5 both round to 2 (3 points): 14 with the best other answers, 13 with a
         // verbal 4; 2 or 4 points would fall outside the band in one of the two.
-        {"1.5 is choice 2: 3 + 6 + 5", {"1.5", "1", "1"}, "ЭТО ОГЛУШЕНИЕ", 33},
-        {"1.5 is choice 2: 3 + 6 + 4", {"1.5", "1", "2"}, "ЭТО ОГЛУШЕНИЕ", 33},
-        {"2.5 is choice 2: 3 + 6 + 5", {"2.5", "1", "1"}, "ЭТО ОГЛУШЕНИЕ", 33},
-        {"2.5 is choice 2: 3 + 6 + 4", {"2.5", "1", "2"}, "ЭТО ОГЛУШЕНИЕ", 33},
+        {"1.5 is choice 2: 3 + 6 + 5", {"1.5", "1", "1"}, 14},
+        {"1.5 is choice 2: 3 + 6 + 4", {"1.5", "1", "2"}, 13},
+        {"2.5 is choice 2: 3 + 6 + 5", {"2.5", "1", "1"}, 14},
+        {"2.5 is choice 2: 3 + 6 + 4", {"2.5", "1", "2"}, 13},
     };
     for (const VerdictCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Session session(kMenuItem, c.answers);
-        expect_verdict(session, c.verdict, c.column);
+        expect_verdict(session, c.total);
     }
 }
 
@@ -71,7 +75,7 @@ TEST(ConsciousnessScale, UnlistedChoicesCountAsOptionOne) {
             std::vector<std::string> answers(3, "1");
             answers[question] = unlisted;
             const Session session(kMenuItem, answers);
-            expect_verdict(session, "ЭТО ЯСНОЕ СОЗНАНИЕ", 31);
+            expect_verdict(session, 15);
         }
     }
 }
@@ -118,7 +122,7 @@ TEST(ConsciousnessScale, NoPromptShowsAnAnswerTypedBefore) {
     EXPECT_EQ(screens[1], screens[2]);
     EXPECT_EQ(screens[3], screens[4]);
     EXPECT_EQ(cells(screens[3], 7, 28, 57), "    Словесные ответы          ");
-    expect_verdict(session, "ЭТО ОГЛУШЕНИЕ", 33);  // 4 + 6 (22 counts as option 1) + 3
+    expect_verdict(session, 13);  // 4 + 6 (22 counts as option 1) + 3
 }
 
 // The road the mend is for: 2 and 4 once left "? 4" on question 3, where Enter gives a sopor.
@@ -127,7 +131,7 @@ TEST(ConsciousnessScale, EnterAloneOnQuestionThreeIsSeenAsWhatItIs) {
     const std::span<const Screen> screens = session.consultation_screens();
     ASSERT_EQ(screens.size(), 4u);
     EXPECT_EQ(cells(screens[2], 22, 36, 40), "     ");
-    expect_verdict(session, "ЭТО СОПОР", 35);  // 3 + 3 + 5
+    expect_verdict(session, 11);  // 3 + 3 + 5
 }
 
 // Each question covers all of the previous one, whichever way it was reached.
@@ -149,7 +153,7 @@ TEST(ConsciousnessScale, HiddenAnswerOnQuestionOneClearsAndStartsAgain) {
     const std::span<const Screen> screens = session.consultation_screens();
     ASSERT_EQ(screens.size(), 5u);  // question 1, 1 again, 2, 3, verdict
     EXPECT_EQ(screens[0], screens[1]);
-    expect_verdict(session, "ЭТО ОГЛУШЕНИЕ", 33);  // 2 + 6 + 5
+    expect_verdict(session, 13);  // 2 + 6 + 5
 }
 
 TEST(ConsciousnessScale, EveryRunStartsFromZero) {
@@ -159,8 +163,8 @@ TEST(ConsciousnessScale, EveryRunStartsFromZero) {
                           consultation_keys(kMenuItem, worst).substr(2));
     const std::vector<Screen>& prompts = session.prompts();
     ASSERT_EQ(prompts.size(), 12u);  // start, then twice menu, three questions, verdict; menu
-    EXPECT_EQ(cells(prompts[5], 12, 31, 48), "ЭТО ЯСНОЕ СОЗНАНИЕ");
-    EXPECT_EQ(cells(prompts[10], 12, 32, 47), "ЭТО СМЕРТЬ МОЗГА");
+    EXPECT_EQ(cells(prompts[5], 12, 30, 50), verdict_cells(15));
+    EXPECT_EQ(cells(prompts[10], 12, 30, 50), verdict_cells(3));
     EXPECT_TRUE(shows_main_menu(prompts[11]));
 }
 

@@ -3,6 +3,7 @@
 // themselves and kept apart from the program's tables, so a mistyped point fails a test.
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 namespace veldoran::testing::expected {
@@ -27,6 +28,30 @@ inline const OptionPoints kConsciousnessPoints{
     {6, 5, 4, 3, 2, 1},
     {5, 4, 3, 2, 1},
 };
+
+// The consciousness scale's verdicts, lowest band first: the lowest total of each band, and
+// the verdict's line in the frame's middle row from `column` on.
+struct ScaleBand {
+    int lowest;
+    std::string_view verdict;
+    int column;
+};
+inline constexpr std::array<ScaleBand, 5> kConsciousnessBands{{
+    {3, "ЭТО СМЕРТЬ МОЗГА", 32},
+    {4, "ЭТО КОМА", 36},
+    {9, "ЭТО СОПОР", 35},
+    {13, "ЭТО ОГЛУШЕНИЕ", 33},
+    {15, "ЭТО ЯСНОЕ СОЗНАНИЕ", 31},
+}};
+
+// The band of a total from 3 to 15.
+inline const ScaleBand& consciousness_band(int total) {
+    const ScaleBand* band = &kConsciousnessBands.front();
+    for (const ScaleBand& candidate : kConsciousnessBands) {
+        if (candidate.lowest <= total) band = &candidate;
+    }
+    return *band;
+}
 
 inline const OptionPoints kCompressionPoints{
     {1, 3, -3, -1},

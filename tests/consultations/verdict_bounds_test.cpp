@@ -28,11 +28,6 @@ const Verdict kNeurosurgical{{12, 12, "НЕОБХОДИМА ГОСПИТАЛИЗ
 const Verdict kIntensiveCare{
     {12, 10, "НЕОБХОДИМА ГОСПИТАЛИЗАЦИЯ В СТАЦИОНАР С ИНТЕНСИВНОЙ ТЕРАПИЕЙ"},
     {13, 25, "(не нейрохирургического профиля)"}};
-const Verdict kClear{{12, 31, "ЭТО ЯСНОЕ СОЗНАНИЕ"}};
-const Verdict kStunning{{12, 33, "ЭТО ОГЛУШЕНИЕ"}};
-const Verdict kStupor{{12, 35, "ЭТО СОПОР"}};
-const Verdict kComa{{12, 36, "ЭТО КОМА"}};
-const Verdict kBrainDeath{{12, 32, "ЭТО СМЕРТЬ МОЗГА"}};
 const Verdict kCompression{{12, 30, "ЕСТЬ СДАВЛЕНИЕ МОЗГА"},
                            {13, 15, "(необходима экстренная нейрохирургическая помощь)"}};
 const Verdict kUnclear{
@@ -92,20 +87,21 @@ struct Case {
     Answers answers;
     int total;         // for strokes: the haemorrhagic column's lead
     int tables_total;  // the same as the independent tables add it up
-    const Verdict& verdict;
+    Verdict verdict;
 };
 
 Case profile(const char* name, Answers answers, int total, const Verdict& verdict) {
     return {name, '1', true, answers, total, total_of(expected::kProfilePoints, answers), verdict};
 }
-Case scale(Answers answers, int total, const Verdict& verdict) {
+Case scale(Answers answers, int total) {
+    const expected::ScaleBand& band = expected::consciousness_band(total);
     return {"consciousness total",
             '2',
             false,
             answers,
             total,
             total_of(expected::kConsciousnessPoints, answers),
-            verdict};
+            {{12, band.column, band.verdict}}};
 }
 Case compression(const char* name, Answers answers, int total, const Verdict& verdict) {
     return {name,   '3', true, answers, total, total_of(expected::kCompressionPoints, answers),
@@ -120,19 +116,19 @@ TEST(VerdictBounds, EachSideOfEveryThreshold) {
     const std::vector<Case> cases = {
         profile("profile 61", {"1", "1", "1", "10", "4", "1", "1", "1"}, 61, kIntensiveCare),
         profile("profile 62", {"1", "1", "1", "1", "4", "1", "10", "1"}, 62, kNeurosurgical),
-        scale({"4", "6", "5"}, 3, kBrainDeath),
-        scale({"4", "6", "4"}, 4, kComa),
-        scale({"4", "6", "3"}, 5, kComa),
-        scale({"4", "6", "2"}, 6, kComa),
-        scale({"4", "6", "1"}, 7, kComa),
-        scale({"4", "5", "1"}, 8, kComa),
-        scale({"4", "4", "1"}, 9, kStupor),
-        scale({"4", "3", "1"}, 10, kStupor),
-        scale({"4", "2", "1"}, 11, kStupor),
-        scale({"4", "1", "1"}, 12, kStupor),
-        scale({"3", "1", "1"}, 13, kStunning),
-        scale({"2", "1", "1"}, 14, kStunning),
-        scale({"1", "1", "1"}, 15, kClear),
+        scale({"4", "6", "5"}, 3),
+        scale({"4", "6", "4"}, 4),
+        scale({"4", "6", "3"}, 5),
+        scale({"4", "6", "2"}, 6),
+        scale({"4", "6", "1"}, 7),
+        scale({"4", "5", "1"}, 8),
+        scale({"4", "4", "1"}, 9),
+        scale({"4", "3", "1"}, 10),
+        scale({"4", "2", "1"}, 11),
+        scale({"4", "1", "1"}, 12),
+        scale({"3", "1", "1"}, 13),
+        scale({"2", "1", "1"}, 14),
+        scale({"1", "1", "1"}, 15),
         compression("compression -14", changed(kCompressionOnes, {{3, "2"}, {8, "2"}, {10, "2"}}),
                     -14, kCompression),
         compression("compression -13",

@@ -14,6 +14,7 @@
 
 #include "consultations/expected_points.hpp"
 #include "support/fakes.hpp"
+#include "support/menu_keys.hpp"
 
 namespace veldoran::testing {
 namespace {
@@ -123,12 +124,7 @@ Plan plan_scale(Planner& planner) {
         points[question] = kPoints[question][static_cast<std::size_t>(shown ? choice - 1 : 0)];
         ++question;
     }
-    const int total = points[0] + points[1] + points[2];
-    if (total == 15) return planner.finish("ЭТО ЯСНОЕ СОЗНАНИЕ");
-    if (total >= 13) return planner.finish("ЭТО ОГЛУШЕНИЕ");
-    if (total >= 9) return planner.finish("ЭТО СОПОР");
-    if (total >= 4) return planner.finish("ЭТО КОМА");
-    return planner.finish("ЭТО СМЕРТЬ МОЗГА");
+    return planner.finish(expected::consciousness_band(points[0] + points[1] + points[2]).verdict);
 }
 
 // Hospitalisation profile.
@@ -210,7 +206,9 @@ const std::array<Consultation, 4> kConsultations{{
       "НЕОБХОДИМА ГОСПИТАЛИЗАЦИЯ В СТАЦИОНАР С ИНТЕНСИВНОЙ ТЕРАПИЕЙ"}},
     {'2',
      plan_scale,
-     {"ЭТО ЯСНОЕ СОЗНАНИЕ", "ЭТО ОГЛУШЕНИЕ", "ЭТО СОПОР", "ЭТО КОМА", "ЭТО СМЕРТЬ МОЗГА"}},
+     {expected::kConsciousnessBands[0].verdict, expected::kConsciousnessBands[1].verdict,
+      expected::kConsciousnessBands[2].verdict, expected::kConsciousnessBands[3].verdict,
+      expected::kConsciousnessBands[4].verdict}},
     {'3',
      plan_compression,
      {"ЕСТЬ СДАВЛЕНИЕ МОЗГА", "ОТСУТСТВУЕТ СДАВЛЕНИЕ МОЗГА", "НЕЯСНАЯ КЛИНИЧЕСКАЯ СИТУАЦИЯ"}},
@@ -243,7 +241,7 @@ TEST_P(VerdictStorm, EveryRunShowsTheVerdictOfItsAnswers) {
         const Plan plan = consultation.plan(planner);
         Harness harness;
         harness.terminal.type(std::string("1\r") + consultation.menu_item + "\r" + plan.keys +
-                              (plan.verdict ? "\r" : "") + "6\r");
+                              (plan.verdict ? "\r" : "") + typed(main_menu().exit_choice));
         const std::optional<ProgramEnd> end = harness.run_program();
         ASSERT_TRUE(end.has_value()) << "the run did not come back to the menu where planned; "
                                      << "typed: " << plan.keys;

@@ -26,6 +26,29 @@ shows "veldoran: в файл протокола «$WORK/card.txt» не запи
 [ ! -s "$WORK/card.txt" ] || fail "a block was written past the limit"
 stop_session
 
+# Started with standard error closed, the card must not become it: nothing but whole blocks
+# goes into it (no library's message, no report of the block that did not fit).
+echo "--- standard error closed, the protocol file at a limit of 2 blocks"
+printf '#!/bin/sh\nexec 2>&-\nulimit -f 2\nexec "%s" --protocol "%s"\n' "$PROGRAM" "$WORK/card.txt" >"$WORK/program"
+VELDORAN="$WORK/program"
+start_program
+to_menu
+consciousness_coma
+choose stroke # every item with Enter alone, after the introduction: a block that does not fit
+for _ in $(seq 35); do answer ""; done
+wait_for "Выход в меню - ENTER?"
+answer ""
+choose exit
+status=$(wait_for_exit)
+[ "$status" = 3 ] || fail "exit status $status, expected 3"
+[ "$(grep -c "^Дата и время: " "$WORK/card.txt")" = 1 ] || fail "not one block: $(cat "$WORK/card.txt")"
+head -n 1 "$WORK/card.txt" | grep -q "^Дата и время: " || fail "something before the block: $(cat "$WORK/card.txt")"
+grep -qx "Заключение: ЭТО КОМА" "$WORK/card.txt" || fail "the block that fits is missing: $(cat "$WORK/card.txt")"
+[ "$(tail -c 2 "$WORK/card.txt" | od -An -c | tr -d ' ')" = '\n\n' ] || fail "the block is not whole"
+! grep -q "^veldoran: \|ИНСУЛЬТ\|failed" "$WORK/card.txt" || fail "more than whole blocks: $(cat "$WORK/card.txt")"
+iconv -f UTF-8 -t UTF-8 "$WORK/card.txt" >/dev/null || fail "the card is not valid UTF-8"
+stop_session
+
 echo "--- tones at a limit of 1024 blocks"
 limited 1024
 start_program

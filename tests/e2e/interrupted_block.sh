@@ -13,6 +13,6 @@ tmx send-keys -t e2e C-c
 answer 1
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status, expected 0"
-# The date and the build's own name stand apart; every line after them is the same.
-diff <(tail -n +3 "$EXPECTED") <(tail -n +3 "$WORK/card.txt") >&2 || fail "the block differs"
+# The two time lines and the build's own name stand apart; every line after them is the same.
+diff <(tail -n +4 "$EXPECTED") <(tail -n +4 "$WORK/card.txt") >&2 || fail "the block differs"
 [ "$(grep -c "^Дата и время: " "$WORK/card.txt")" = 1 ] || fail "$(cat "$WORK/card.txt")"

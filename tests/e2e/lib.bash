@@ -14,13 +14,15 @@ tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
 # environment changed as env(1) would; the pane's shell records the terminal mode before and
 # after, the program's pid and its exit status in $WORK. The shell's own messages
 # ("Terminated" ...) go to a file, off the screen. With CAPTURE_STDERR=1 the program's stderr
-# goes to $WORK/stderr instead of the terminal, for expect_terminal_restored.
+# goes to $WORK/stderr instead of the terminal, for expect_terminal_restored. STTY_E2E holds
+# stty settings the pane's terminal has before the program starts.
 start_program() {
     local variables=${*@Q} program_stderr="&3"
     [ "${CAPTURE_STDERR:-0}" = 1 ] && program_stderr="$WORK/stderr"
     cat >"$WORK/pane.sh" <<SCRIPT
 exec 3>&2 2>"$WORK/shell.stderr"
 ulimit -c 0
+stty ${STTY_E2E:-}
 stty -g >"$WORK/stty.before"
 bash -c 'echo \$\$ >"$WORK/pid"; export TERM=xterm-256color VELDORAN_WAIT_MARK="$WORK/waits"; exec env "\$@" 2>$program_stderr' - $variables "$VELDORAN"
 echo \$? >"$WORK/status"
@@ -63,6 +65,15 @@ stop_session() {
 }
 
 screen() { tmx capture-pane -p -t e2e; }
+
+# expect_screen NAME: the pane shows the text of the expected screen tests/screens/NAME.screen.
+expect_screen() {
+    local file
+    file="$(dirname "${BASH_SOURCE[0]}")/../screens/$1.screen"
+    diff <(sed -n '/^text:/,/^colours:/{/^|/p}' "$file" | sed -E 's/^\|//; s/\|$//; s/ +$//') \
+        <(screen | sed -E 's/ +$//') >"$WORK/screen.diff" ||
+        fail "the screen is not $1: $(cat "$WORK/screen.diff")"
+}
 
 # The program marks in $WORK/waits each wait for a key with nothing left to do: "w" as it starts,
 # "." as it ends.
@@ -151,42 +162,7 @@ expect_terminal_restored() {
     fi
 }
 
-# The main menu as the program draws it, read from its expected screen so that a new
-# consultation changes nothing here: its items in order, the last the way out through the
-# command interpreter; the choice after that ends the program, the next draws the menu again.
-# Tests reach, use and leave the menu only through the helpers below.
-MENU_SCREEN_FILE="$(dirname "${BASH_SOURCE[0]}")/../screens/menu_first.screen"
-mapfile -t MENU_ITEMS < <(sed -n '/^text:/,/^colours:/p' "$MENU_SCREEN_FILE" |
-    grep -oE '║  [0-9]+- [^║]*' | sed -E 's/^║  [0-9]+- //; s/ +$//')
-((${#MENU_ITEMS[@]} > 1)) || { echo "no menu items in $MENU_SCREEN_FILE" >&2; exit 1; }
-MENU_TITLE=$(sed -n '/^text:/{n;n;p}' "$MENU_SCREEN_FILE" | sed -E 's/^\|─*//; s/─*\|$//')
-
-# menu_choice WHAT: the number that chooses WHAT at the menu: a consultation (profile,
-# consciousness, compression, stroke: found by words of its item), interpreter, exit or again.
-menu_choice() {
-    local interpreter=${#MENU_ITEMS[@]} index
-    local -A words=([profile]="профиля госпитализации" [consciousness]="угнетения сознания"
-        [compression]="сдавления головного мозга" [stroke]="мозгового инсульта")
-    case $1 in
-        interpreter) echo "$interpreter" ;;
-        exit) echo $((interpreter + 1)) ;;
-        again) echo $((interpreter + 2)) ;;
-        *)
-            [ -n "${words[$1]-}" ] || fail "menu_choice: no consultation called $1"
-            for index in "${!MENU_ITEMS[@]}"; do
-                [[ ${MENU_ITEMS[index]} == *"${words[$1]}"* ]] && echo $((index + 1)) && return
-            done
-            fail "menu_choice: no menu item for $1"
-            ;;
-    esac
-}
-
-# menu_item WHAT: the item's line as the menu shows it, "N- text" (WHAT as for menu_choice).
-menu_item() {
-    local choice
-    choice=$(menu_choice "$1")
-    echo "$choice- ${MENU_ITEMS[choice - 1]}"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/menu.bash"
 
 # The last item drawn: once it shows, the menu stands.
 shows_menu() { shows "$(menu_item interpreter)"; }

@@ -102,3 +102,24 @@ grep -qaxF -- "$(in_koi8r "Заключение: ЭТО ОГЛУШЕНИЕ")" "$
     fail "the block is not in KOI8-R: $(iconv -f KOI8-R "$WORK/protocol.txt")"
 ! grep -qaF "Заключение" "$WORK/protocol.txt" || fail "UTF-8 in the block"
 stop_session
+
+# Standard output the terminal itself: the block is written there once the screen is restored,
+# in KOI8-R too, as the pane receives it.
+echo "--- KOI8-R locale: the protocol on the terminal, at the end"
+rm -f "$WORK/bytes"
+PROGRAM=$VELDORAN with_arguments --protocol -
+start_program "${koi8r[@]}"
+tmx pipe-pane -o -t e2e "cat >>'$WORK/bytes'"
+wait_for "ENTER?"
+for key in 1 "$(menu_choice consciousness)" 2 2 1 "" "$(menu_choice exit)"; do answer "$key"; done
+status=$(wait_for_exit)
+[ "$status" = 0 ] || fail "exit status $status"
+deadline=$((SECONDS + 10))
+until grep -qaF -- "$(in_koi8r "Заключение: ЭТО ОГЛУШЕНИЕ")" "$WORK/bytes"; do
+    ((SECONDS <= deadline)) || fail "the block was not sent in KOI8-R"
+    sleep 0.05
+done
+grep -qaF -- "$(in_koi8r "Консультация: ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ")" "$WORK/bytes" ||
+    fail "the block's title is not in KOI8-R"
+! grep -qaF "Заключение" "$WORK/bytes" || fail "UTF-8 in the block"
+stop_session

@@ -108,31 +108,42 @@ grep -qx "1. ОТКРЫВАНИЕ ГЛАЗ: введено «3», выбор 3 �
 grep -qx "Заключение: нет, консультация прервана (работа программы завершена)" "$WORK/cut.txt" || fail "$(cat "$WORK/cut.txt")"
 stop_session
 
-# The time line against the system clock at the same moment, in a zone with minutes in its offset.
-# Standard output to a file, standard input from nowhere: the screen and the keys are on the
-# controlling terminal, and the block is in the file as soon as the verdict shows.
-echo "--- standard output redirected: the screen on the controlling terminal"
+# Both time lines against the system clock at the same moment, in zones with minutes and with
+# seconds in their offsets. Standard output to a file, standard input from nowhere: the screen
+# and the keys are on the controlling terminal, and the block is in the file as soon as the
+# verdict shows.
 printf '#!/bin/sh\nexec "%s" --protocol - </dev/null >"%s"\n' "$PROGRAM" "$WORK/redirected.txt" >"$WORK/program"
 chmod +x "$WORK/program"
 VELDORAN="$WORK/program"
-before=$(date +%s)
-start_program TZ=NPT-5:45
-consciousness_sopor
-wait_for_menu
-grep -qx "Заключение: ЭТО СОПОР" "$WORK/redirected.txt" || fail "the block waits for the end: $(cat "$WORK/redirected.txt")"
-choose exit
-status=$(wait_for_exit)
-after=$(date +%s)
-[ "$status" = 0 ] || fail "exit status $status"
-expect_terminal_restored
-[ "$(grep -c "^Дата и время: " "$WORK/redirected.txt")" = 1 ] || fail "$(cat "$WORK/redirected.txt")"
-time_line=$(grep "^Дата и время: " "$WORK/redirected.txt")
-matched=0
-for ((moment = before; moment <= after; moment++)); do
-    [ "$time_line" = "$(TZ=NPT-5:45 date -d "@$moment" '+Дата и время: %d.%m.%Y %H:%M:%S %:z')" ] && matched=1
+# expect_time_line LABEL ZONE DATE_FORMAT: the block's line LABEL is the zone's time of one
+# second between $before and $after, its offset as DATE_FORMAT writes it.
+expect_time_line() {
+    local label=$1 zone=$2 format=$3 line matched=0 moment
+    line=$(grep "^$label: " "$WORK/redirected.txt")
+    for ((moment = before; moment <= after; moment++)); do
+        [ "$line" = "$(TZ=$zone date -d "@$moment" "+$label: %d.%m.%Y %H:%M:%S $format")" ] && matched=1
+    done
+    [ "$matched" = 1 ] || fail "$line is not the time in $zone between $(date -d "@$before") and $(date -d "@$after")"
+}
+for zone in "NPT-5:45 %:z" "LMT-0:20:30 %::z"; do
+    read -r zone format <<<"$zone"
+    echo "--- standard output redirected: the screen on the controlling terminal, TZ=$zone"
+    rm -f "$WORK/redirected.txt"
+    before=$(date +%s)
+    start_program TZ="$zone"
+    consciousness_sopor
+    wait_for_menu
+    grep -qx "Заключение: ЭТО СОПОР" "$WORK/redirected.txt" || fail "the block waits for the end: $(cat "$WORK/redirected.txt")"
+    choose exit
+    status=$(wait_for_exit)
+    after=$(date +%s)
+    [ "$status" = 0 ] || fail "exit status $status"
+    expect_terminal_restored
+    [ "$(grep -c "^Дата и время: " "$WORK/redirected.txt")" = 1 ] || fail "$(cat "$WORK/redirected.txt")"
+    expect_time_line "Дата и время" "$zone" "$format"
+    expect_time_line "Дата и время окончания" "$zone" "$format"
+    stop_session
 done
-[ "$matched" = 1 ] || fail "$time_line is not the system's time between $(date -d "@$before") and $(date -d "@$after")"
-stop_session
 
 echo "--- standard output to a pipe nobody reads any more"
 printf '#!/bin/bash\n"%s" --protocol - | true\nexit "${PIPESTATUS[0]}"\n' "$PROGRAM" >"$WORK/program"

@@ -1,13 +1,15 @@
 // The engine runs any definition: a small one with two point columns and a skip, as a fifth
 // consultation would be, and the erasing it derives from the screens' own texts.
 
+#include "engine/consultation.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "engine/consultation.hpp"
+#include "engine/ask.hpp"
 #include "support/fakes.hpp"
 
 namespace veldoran::testing {
@@ -22,40 +24,34 @@ Verdict by_first_column(std::span<const int> totals) {
 }
 
 // Question 1: 1 stores (3, 0) and goes on, 2 stores (0, 1) and skips question 2.
-const Consultation& small_consultation() {
-    static const Consultation definition{
+Consultation small_definition() {
+    return {
         .header = {"ПРОБА", 30},
         .columns = {"первая", "вторая"},
         .intro = std::nullopt,
         .questions =
             {
-                {.clears = true,
-                 .writes = {{7, 20, "Первый вопрос с длинным заголовком"},
-                            {9, 1, "1- Да, и ещё много слов"},
-                            {11, 1, "2- Нет"}},
-                 .options = {{Points{3, 0}, Flow::next}, {Points{0, 1}, Flow::skip_next}},
-                 .other = {std::nullopt, Flow::main_menu}},
-                {.writes = {{7, 30, "Второй"}, {9, 1, "1- Да"}},
-                 .options = {{Points{2, 0}, Flow::next}},
-                 .other = {std::nullopt, Flow::main_menu}},
-                {.writes = {{7, 30, "Третий"}, {11, 5, "1- Готово"}},
-                 .options = {{Points{0, 5}, Flow::next}},
-                 .other = {std::nullopt, Flow::main_menu}},
+                Ask({{7, 20, "Первый вопрос с длинным заголовком"},
+                     {9, 1, "1- Да, и ещё много слов"},
+                     {11, 1, "2- Нет"}})
+                    .scoring(Points{3, 0})
+                    .scoring(Points{0, 1}, Flow::skip_next)
+                    .otherwise(Flow::main_menu),
+                Ask({{7, 30, "Второй"}, {9, 1, "1- Да"}})
+                    .scoring(Points{2, 0})
+                    .otherwise(Flow::main_menu),
+                Ask({{7, 30, "Третий"}, {11, 5, "1- Готово"}})
+                    .scoring(Points{0, 5})
+                    .otherwise(Flow::main_menu),
             },
         .result = {ResultScreen::Ground::header_only, {10, 5, 20, 3}, 40},
         .verdict = by_first_column,
     };
-    return definition;
 }
 
-struct FixedClock : Clock {
-    LocalDateTime now() override { return {2026, 12, 24, 9, 0, 0}; }
-};
-
-struct CollectingSink : ProtocolSink {
-    void deliver(const std::string& block) override { blocks.push_back(block); }
-    std::vector<std::string> blocks;
-};
+const Consultation& small_consultation() {
+    return built_once<small_definition>();
+}
 
 struct EngineRun {
     explicit EngineRun(std::string_view keys) {

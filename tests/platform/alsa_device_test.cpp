@@ -68,7 +68,7 @@ TEST(AlsaDevice, ChimeIsWrittenSampleExactWithItsSilentStretch) {
     std::remove(path.c_str());
     const auto first_end = frames_at(320, rate);
     const auto second_end = frames_at(576, rate);
-    const auto fade = static_cast<std::int64_t>(kFadeSeconds * rate) + 2;
+    const auto fade = static_cast<std::int64_t>(kAudibility.fade_seconds * rate) + 2;
     // The run's frames, then a short fade-out that ends in silence.
     ASSERT_GE(static_cast<std::int64_t>(samples.size()), frames_at(832, rate));
     EXPECT_LE(static_cast<std::int64_t>(samples.size()), frames_at(832, rate) + fade);

@@ -31,29 +31,30 @@ class Zone {
     std::optional<std::string> saved_;
 };
 
-// What the protocol must say at `moment` in a zone `offset_minutes` east of UTC.
-LocalDateTime expected_at(std::time_t moment, int offset_minutes) {
-    const std::time_t shifted = moment + static_cast<std::time_t>(offset_minutes) * 60;
+// What the protocol must say at `moment` in a zone `offset_seconds` east of UTC.
+LocalDateTime expected_at(std::time_t moment, int offset_seconds) {
+    const std::time_t shifted = moment + offset_seconds;
     std::tm utc{};
     gmtime_r(&shifted, &utc);
     return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,   utc.tm_hour,
-            utc.tm_min,         utc.tm_sec,     offset_minutes};
+            utc.tm_min,         utc.tm_sec,     offset_seconds};
 }
 
 bool same(const LocalDateTime& a, const LocalDateTime& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
            a.minute == b.minute && a.second == b.second &&
-           a.utc_offset_minutes == b.utc_offset_minutes;
+           a.utc_offset_seconds == b.utc_offset_seconds;
 }
 
 // The clock against the system's at the same moment: day, month, year, time and offset, in
-// zones east and west of UTC, with and without minutes in the offset.
+// zones east and west of UTC, with and without minutes or seconds in the offset.
 TEST(LocalClock, IsTheSystemClockInTheLocalZoneWithItsOffset) {
     struct Case {
         const char* rule;
-        int offset_minutes;
+        int offset_seconds;
     };
-    const Case cases[] = {{"UTC0", 0}, {"MSK-3", 180}, {"NPT-5:45", 345}, {"NST+3:30", -210}};
+    const Case cases[] = {{"UTC0", 0},          {"MSK-3", 10800},      {"NPT-5:45", 20700},
+                          {"NST+3:30", -12600}, {"LMT-0:20:30", 1230}, {"LMT+4:01:15", -14475}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
         const Zone zone(c.rule);
@@ -63,11 +64,11 @@ TEST(LocalClock, IsTheSystemClockInTheLocalZoneWithItsOffset) {
         const std::time_t after = std::time(nullptr);
         bool matched = false;
         for (std::time_t moment = before; moment <= after; ++moment) {
-            matched = matched || same(now, expected_at(moment, c.offset_minutes));
+            matched = matched || same(now, expected_at(moment, c.offset_seconds));
         }
         EXPECT_TRUE(matched) << now.day << "." << now.month << "." << now.year << " " << now.hour
                              << ":" << now.minute << ":" << now.second << " "
-                             << now.utc_offset_minutes;
+                             << now.utc_offset_seconds;
     }
 }
 

@@ -103,7 +103,7 @@ TEST(Oscillator, ToneFadesOutIntoTheSilentStretchInsteadOfStopping) {
     oscillator.render(sounding_pitch(831), tone);
     oscillator.render(sounding_pitch(25000), silence);
 
-    const auto fade = static_cast<std::ptrdiff_t>(std::ceil(kFadeSeconds * kRate));
+    const auto fade = static_cast<std::ptrdiff_t>(std::ceil(kAudibility.fade_seconds * kRate));
     EXPECT_NE(silence.front(), 0) << "the fade begins where the tone stood";
     EXPECT_LT(std::abs(silence.front() - tone.back()), kToneLevel / 10);
     EXPECT_TRUE(std::all_of(silence.begin() + fade, silence.end(), [](auto s) { return s == 0; }));
@@ -131,7 +131,8 @@ TEST(Oscillator, SineIsTheTrueSineToTheNearestSampleStep) {
         const double pitch = sounding_pitch(rate / 5);
         ASSERT_EQ(waveform_for(pitch, rate), Waveform::sine);
         const auto samples = render_seconds(pitch, 0.1, rate);
-        const auto faded_in = static_cast<std::size_t>(std::ceil(kFadeSeconds * rate)) + 1;
+        const auto faded_in =
+            static_cast<std::size_t>(std::ceil(kAudibility.fade_seconds * rate)) + 1;
         double phase = 0.0;
         for (std::size_t n = 0; n < samples.size(); ++n) {
             const double expected = kToneLevel * std::sin(2.0 * std::numbers::pi * phase);

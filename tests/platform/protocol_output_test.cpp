@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -198,6 +200,95 @@ TEST_F(ProtocolFileTest, ABlockStartsOnALineOfItsOwn) {
         std::ofstream(path) << c.before;
         opened(path).deliver("Блок\n\n");
         EXPECT_EQ(contents(path), c.after);
+    }
+}
+
+// Another program holding the file's lock, as `flock card.txt …` does: its own open file.
+class LockHolder {
+  public:
+    explicit LockHolder(const fs::path& path)
+        : fd_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)) {
+        EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+    }
+    ~LockHolder() { release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    void write(std::string_view text) const { EXPECT_EQ(write_all(fd_, text), 0); }
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_;
+};
+
+// Blocks delivered while another program writes its text under the lock wait for it, the
+// program going on, and follow that text whole, in order, once the lock is free.
+TEST_F(ProtocolFileTest, BlocksWaitForAnotherWritersLockAndFollowItsText) {
+    const fs::path path = dir_ / "protocol.txt";
+    std::ofstream(path) << "Блок 1\n\n";
+    ProtocolOutput output = opened(path);
+    LockHolder holder(path);
+    holder.write("Запись другой программы, ");
+    output.deliver("Блок 2\n\n");
+    EXPECT_GT(output.write_held_back(), 0) << "asked again while the lock is held";
+    output.deliver("Блок 3\n\n");
+    holder.write("в два приёма\n");
+    EXPECT_EQ(contents(path), "Блок 1\n\nЗапись другой программы, в два приёма\n");
+    holder.release();
+    EXPECT_EQ(output.write_held_back(), -1);
+    EXPECT_EQ(contents(path),
+              "Блок 1\n\nЗапись другой программы, в два приёма\nБлок 2\n\nБлок 3\n\n");
+    output.deliver("Блок 4\n\n");
+    EXPECT_TRUE(contents(path).ends_with("Блок 3\n\nБлок 4\n\n")) << "at once when it is free";
+    EXPECT_TRUE(output.finish());
+}
+
+// A lock still held at the end is waited for a bounded time, saying so; then the blocks go to
+// stderr whole, as for a full disk. An ending signal cuts the wait short and is handed on.
+TEST_F(ProtocolFileTest, ALockHeldToTheEndLeavesTheBlocksOnStandardError) {
+    const CtypeLocale utf8("C.UTF-8");
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds wait;
+        int signal;
+    };
+    const Case cases[] = {
+        {"the wait runs out", std::chrono::milliseconds(50), 0},
+        {"a termination signal during a long wait", std::chrono::hours(1), SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_ / "protocol.txt";
+        std::ofstream(path) << "";
+        ProtocolOutput output = opened(path);
+        output.set_lock_wait_at_end(c.wait);
+        const LockHolder holder(path);
+        output.deliver("Блок 1\n\n");
+        sigset_t signal_only{};
+        sigset_t before{};
+        sigemptyset(&signal_only);
+        if (c.signal != 0) sigaddset(&signal_only, c.signal);
+        pthread_sigmask(SIG_BLOCK, &signal_only, &before);
+        if (c.signal != 0) ::raise(c.signal);  // waits, blocked, for the wait to take it
+        bool written = true;
+        const std::string stderr_text = captured(STDERR_FILENO, [&] { written = output.finish(); });
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(output.ending_signal(), c.signal);
+        const std::string file = "файл протокола «" + path.string() + "»";
+        EXPECT_EQ(stderr_text.find("veldoran: " + file + " занят другой программой; жду до "), 0u)
+            << stderr_text;
+        EXPECT_NE(stderr_text.find(" с, чтобы дописать протокол (Ctrl+C - не ждать)\nБлок 1\n\n"
+                                   "veldoran: в " +
+                                   file +
+                                   " не записано блоков: 1 (файл занят другой программой); они "
+                                   "выведены выше\n"),
+                  std::string::npos)
+            << stderr_text;
+        EXPECT_EQ(contents(path), "");
     }
 }
 

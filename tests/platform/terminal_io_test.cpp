@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/terminal/terminfo.hpp"
 #include "platform/write_all.hpp"
@@ -33,10 +34,12 @@ class Description : public ::testing::Test {
 };
 
 TEST_F(Description, PaddingMarksNeverReachTheTerminal) {
-    for (const char* term : kNamedTerminals) {
+    const std::vector<std::string> terms = named_terminals();
+    ASSERT_FALSE(terms.empty());
+    for (const std::string& term : terms) {
         SCOPED_TRACE(term);
-        setenv("TERM", term, 1);
-        ASSERT_TRUE(terminfo::load(-1));
+        setenv("TERM", term.c_str(), 1);
+        ASSERT_EQ(terminfo::load(-1), terminfo::Loaded::yes);
         const std::string sent[] = {
             terminfo::with_parameters("cup", 12, 40),
             terminfo::with_parameters("setaf", 4),
@@ -61,7 +64,43 @@ TEST_F(Description, TerminalsThatCannotAddressTheCursorAreRefused) {
     for (const char* term : {"dumb", "no-such-terminal"}) {
         SCOPED_TRACE(term);
         setenv("TERM", term, 1);
-        EXPECT_FALSE(terminfo::load(-1));
+        EXPECT_EQ(terminfo::load(-1), terminfo::Loaded::unusable);
+    }
+}
+
+TEST(PaddingMarks, AreDroppedWhateverDelayTheyAskFor) {
+    const struct {
+        const char* stored;
+        const char* sent;
+    } cases[] = {
+        {"\x1b[K$<3>", "\x1b[K"},
+        {"$<2.5*>\x1b[H\x1b[2J$<99999/>", "\x1b[H\x1b[2J"},
+        {"\x1b(B\x1b[m$<100*/>x", "\x1b(B\x1b[mx"},
+        {"$5 $<> $<x> $<5", "$5 $<> $<x> $<5"},  // no padding mark: sent as it stands
+    };
+    for (const auto& one : cases) EXPECT_EQ(terminfo::without_padding(one.stored), one.sent);
+}
+
+TEST(ParameterCheck, NumbersPassAndStringsOrUnknownCodesDoNot) {
+    const struct {
+        const char* format;
+        bool numbers_only;
+    } cases[] = {
+        {"\x1b[%i%p1%d;%p2%dH", true},                      // xterm's cup
+        {"\x1b=%p1%' '%+%c%p2%' '%+%c", true},              // adm3a's cup
+        {"\x1b[%?%p1%{8}%<%t3%p1%d%e38;5;%p1%d%;m", true},  // xterm-256color's setaf
+        {"%?%p1%{0}%=%t%'L'%e%p1%{1}%=%t%{8}%;%PC\x1bG%gC%gA%+%'0'%+%c", true},  // wy350's setf
+        {"\x1b[%:-3d%%%#x%.2o%X", true},
+        {"\x1b[%p1%s;%p2%sH", false},  // each number taken for an address
+        {"\x1b[%p1%l%dH", false},      // a number's length as a string's
+        {"\x1b[%p0%dH", false},
+        {"\x1b[%p1%dH%", false},
+        {"\x1b[%p1%{12H", false},
+        {"\x1b[%p1%'aH", false},
+        {"\x1b[%p1%yH", false},
+    };
+    for (const auto& one : cases) {
+        EXPECT_EQ(terminfo::takes_only_numbers(one.format), one.numbers_only) << one.format;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/program.hpp"
 #include "engine/consultation.hpp"
 #include "support/fakes.hpp"
+#include "support/menu_keys.hpp"
 #include "support/recording_sink.hpp"
 
 namespace veldoran {
@@ -73,7 +74,7 @@ struct ConsoleOnQueue : HeldQueue {
 
 TEST(ToneQueue, MenuChimePlaysAsOneRunAndTheEndWaitsForItsLastTone) {
     ConsoleOnQueue rig;
-    rig.terminal.type("1\r6\r");
+    rig.terminal.type("1\r" + testing::typed(testing::main_menu().exit_choice));
     const auto seen =
         rig.play_while_draining([&] { EXPECT_EQ(run_program(rig.console), ProgramEnd{}); });
     expect_events(seen, {{SinkEvent::begin_run},
@@ -265,7 +266,7 @@ TEST(ToneQueue, WithoutAThreadTheProgramRunsAndEndsNormally) {
     testing::RecordingLauncher launcher;
     ToneQueue queue(std::make_unique<SilentSink>(), without_threads());
     Console console{terminal, queue, launcher, [](const char*) { return std::nullopt; }};
-    terminal.type("1\r6\r");
+    terminal.type("1\r" + testing::typed(testing::main_menu().exit_choice));
     EXPECT_EQ(run_program(console), ProgramEnd{});
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,18 +17,13 @@
 #include "engine/protocol_names.hpp"
 #include "protocol/block.hpp"
 #include "support/fakes.hpp"
+#include "support/menu_keys.hpp"
 
 namespace veldoran {
 namespace {
 
-struct FixedClock : Clock {
-    LocalDateTime now() override { return {2026, 12, 23, 2, 40, 5}; }
-};
-
-struct CollectingSink : ProtocolSink {
-    void deliver(const std::string& block) override { blocks.push_back(block); }
-    std::vector<std::string> blocks;
-};
+using testing::CollectingSink;
+using testing::FixedClock;
 
 // One program run with a protocol: start screen, menu item, the lines typed, then what the
 // script leaves (normally the next menu, where it runs out).
@@ -69,6 +66,7 @@ TEST(ConsultationProtocol, ConsciousnessScaleBlockInFull) {
     const ProtocolRun run('2', {"2", "7", "2", "1.4"});
     EXPECT_EQ(run.only_block(),
               "Дата и время: 23.12.2026 02:40:05 +00:00\n"
+              "Дата и время окончания: 23.12.2026 02:40:05 +00:00\n"
               "Программа: " +
                   program_identity() +
                   "\n"
@@ -270,7 +268,8 @@ TEST(ConsultationProtocol, BreakAtTheLastAnswerRecordsNoVerdictThatNeverShowed) 
 
 TEST(ConsultationProtocol, EachConsultationOfARunGetsItsOwnBlockInOrder) {
     const std::string keys = ProtocolRun::keys_for('2', {"1", "1", "1", ""}) +
-                             ProtocolRun::keys_for('3', {"", "0"}).substr(2) + "6\r";
+                             ProtocolRun::keys_for('3', {"", "0"}).substr(2) +
+                             testing::typed(testing::main_menu().exit_choice);
     const ProtocolRun run(keys);
     ASSERT_EQ(run.sink.blocks.size(), 2u);
     EXPECT_TRUE(has_line(run.sink.blocks[0], "Заключение: ЭТО ЯСНОЕ СОЗНАНИЕ"));
@@ -278,6 +277,70 @@ TEST(ConsultationProtocol, EachConsultationOfARunGetsItsOwnBlockInOrder) {
                          "Консультация: ЭКСПРЕСС-ДИАГНОСТИКА СДАВЛЕНИЯ ГОЛОВНОГО МОЗГА"));
     EXPECT_TRUE(has_line(run.sink.blocks[1],
                          "Заключение: нет, консультация прервана (выход в меню по ответу «0»)"));
+}
+
+// The last option of a question that answers it (not a way out of the consultation, not one
+// that asks again), as a number to type.
+std::size_t last_answering_option(const QuestionScreen& question) {
+    for (std::size_t option = question.options.size(); option > 0; --option) {
+        const Flow flow = question.options[option - 1].flow;
+        if (flow == Flow::next || flow == Flow::skip_next) return option;
+    }
+    ADD_FAILURE() << "a question without an answering option";
+    return 1;
+}
+
+// Every question asked answered with its last answering option, the way the screens go.
+std::vector<std::string> last_options(const Consultation& consultation) {
+    std::vector<std::string> answers;
+    if (consultation.intro) answers.emplace_back();
+    for (std::size_t index = 0; index < consultation.questions.size();) {
+        const QuestionScreen& question = consultation.questions[index];
+        const std::size_t option = last_answering_option(question);
+        answers.push_back(std::to_string(option));
+        index += question.options[option - 1].flow == Flow::skip_next ? 2 : 1;
+    }
+    return answers;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The lines after the two time lines and the program's line.
+std::string after_the_heading_lines(const std::string& block) {
+    std::size_t start = 0;
+    for (int line = 0; line < 3 && start != std::string::npos; ++line) {
+        start = block.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    return start == std::string::npos ? std::string() : block.substr(start);
+}
+
+// Each question answered with its last listed option: the block as expected in full, so that a
+// last option read past the end of its list (a choice without its text or points) shows.
+TEST(ConsultationProtocol, LastListedOptionsAreRecordedAsShown) {
+    struct Case {
+        const char* file;
+        char item;
+        const Consultation& consultation;
+    };
+    const Case cases[] = {
+        {"last_options_profile.block", '1', hospitalisation_profile()},
+        {"last_options_consciousness.block", '2', consciousness_scale()},
+        {"last_options_compression.block", '3', compression_check()},
+        {"last_options_stroke.block", '4', stroke_type()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ProtocolRun run(c.item, last_options(c.consultation));
+        const std::string expected = file_text(std::string(VELDORAN_BLOCK_FILES) + "/" + c.file);
+        EXPECT_EQ(after_the_heading_lines(run.only_block()), after_the_heading_lines(expected));
+    }
 }
 
 // Texts as a screen shows them, runs of blanks (and row ends) read as one blank.

@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "protocol/block.hpp"
+#include "support/fakes.hpp"
 
 namespace veldoran {
 namespace {
 
-struct FixedClock : Clock {
-    LocalDateTime now() override { return at; }
-    LocalDateTime at{2026, 3, 7, 4, 5, 9, -210};
-};
-
-struct CollectingSink : ProtocolSink {
-    void deliver(const std::string& block) override { blocks.push_back(block); }
-    std::vector<std::string> blocks;
-};
+using testing::CollectingSink;
+using testing::FixedClock;
 
 AnsweredQuestion eye_opening(std::string typed, int choice) {
     AnsweredQuestion answer;
@@ -34,7 +28,8 @@ AnsweredQuestion eye_opening(std::string typed, int choice) {
 
 TEST(ProtocolBlock, HoldsTimeProgramTitleAnswersTotalRuleAndVerdict) {
     ConsultationRecord record;
-    record.started = {2026, 12, 23, 9, 4, 0, 180};
+    record.started = {2026, 12, 23, 9, 4, 0, 10800};
+    record.ended = {2026, 12, 23, 9, 6, 41, 10800};
     record.title = "ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ";
     record.answers = {eye_opening(" 2", 2), eye_opening("2.4x", 2)};
     record.answers[1].number = 2;
@@ -43,6 +38,7 @@ TEST(ProtocolBlock, HoldsTimeProgramTitleAnswersTotalRuleAndVerdict) {
     record.verdict = "ЭТО ОГЛУШЕНИЕ";
     EXPECT_EQ(format_block(record),
               "Дата и время: 23.12.2026 09:04:00 +03:00\n"
+              "Дата и время окончания: 23.12.2026 09:06:41 +03:00\n"
               "Программа: " +
                   program_identity() +
                   "\n"
@@ -88,9 +84,73 @@ TEST(ProtocolBlock, NamesBothColumnsAndAnAnswerTakenAsAnotherOption) {
         << block;
 }
 
+// Both time lines carry their zone's offset, in whole seconds where it has them, on either side
+// of UTC.
+TEST(ProtocolBlock, OffsetsAreWrittenToTheSecond) {
+    struct Case {
+        int offset_seconds;
+        const char* offset;
+    };
+    const Case cases[] = {{0, "+00:00"},      {10800, "+03:00"},   {20700, "+05:45"},
+                          {-12600, "-03:30"}, {1230, "+00:20:30"}, {-14475, "-04:01:15"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        ConsultationRecord record;
+        record.started = {2026, 1, 2, 3, 4, 5, c.offset_seconds};
+        record.ended = record.started;
+        record.interruption = "работа программы завершена";
+        const std::string block = format_block(record);
+        EXPECT_TRUE(block.starts_with("Дата и время: 02.01.2026 03:04:05 " + std::string(c.offset) +
+                                      "\nДата и время окончания: 02.01.2026 03:04:05 " + c.offset +
+                                      "\n"))
+            << block;
+    }
+}
+
+// Gives each moment of `moments` in turn, the last one from then on.
+struct SteppingClock : Clock {
+    explicit SteppingClock(std::vector<LocalDateTime> moments) : moments_(std::move(moments)) {}
+    LocalDateTime now() override {
+        const LocalDateTime moment = moments_.at(next_);
+        if (next_ + 1 < moments_.size()) ++next_;
+        return moment;
+    }
+
+  private:
+    std::vector<LocalDateTime> moments_;
+    std::size_t next_ = 0;
+};
+
+// A consultation begun before midnight on the last day of a year and ended after it: the first
+// line keeps the start, the second has the new day and year; an interrupted block is dated by
+// its interruption.
+TEST(ProtocolRecorder, AConsultationAcrossMidnightIsDatedByItsStartAndItsEnd) {
+    SteppingClock clock({{2026, 12, 31, 23, 59, 58, 10800},
+                         {2027, 1, 1, 0, 0, 4, 10800},
+                         {2027, 1, 1, 0, 1, 0, 10800},
+                         {2027, 1, 1, 0, 2, 30, 10800}});
+    CollectingSink sink;
+    ProtocolRecorder recorder(clock, sink);
+    recorder.begin("ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ");
+    recorder.answered(eye_opening("2", 2));
+    recorder.completed({{"", 13}}, "от 13 до 14 баллов", "ЭТО ОГЛУШЕНИЕ");
+    recorder.begin("ДРУГАЯ");
+    recorder.answered(eye_opening("2", 2));
+    recorder.program_ended();
+    ASSERT_EQ(sink.blocks.size(), 2u);
+    EXPECT_TRUE(
+        sink.blocks[0].starts_with("Дата и время: 31.12.2026 23:59:58 +03:00\n"
+                                   "Дата и время окончания: 01.01.2027 00:00:04 +03:00\n"))
+        << sink.blocks[0];
+    EXPECT_TRUE(
+        sink.blocks[1].starts_with("Дата и время: 01.01.2027 00:01:00 +03:00\n"
+                                   "Дата и время окончания: 01.01.2027 00:02:30 +03:00\n"))
+        << sink.blocks[1];
+}
+
 class RecorderTest : public ::testing::Test {
   protected:
-    FixedClock clock_;
+    FixedClock clock_{{2026, 3, 7, 4, 5, 9, -12600}};
     CollectingSink sink_;
     ProtocolRecorder recorder_{clock_, sink_};
 };

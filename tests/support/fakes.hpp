@@ -62,6 +62,20 @@ class RecordingLauncher : public ProcessLauncher {
     int result = 0;
 };
 
+// A clock that always tells `at`.
+struct FixedClock : Clock {
+    FixedClock() = default;
+    explicit FixedClock(const LocalDateTime& time) : at(time) {}
+    LocalDateTime now() override { return at; }
+    LocalDateTime at{2026, 12, 23, 2, 40, 5};
+};
+
+// A protocol sink that keeps each block delivered.
+struct CollectingSink : ProtocolSink {
+    void deliver(const std::string& block) override { blocks.push_back(block); }
+    std::vector<std::string> blocks;
+};
+
 // A console wired to the doubles, with an environment the test controls.
 struct Harness {
     Harness();

@@ -13,6 +13,7 @@
 #include "engine/consultation.hpp"
 #include "screens/colours.hpp"
 #include "support/fakes.hpp"
+#include "support/menu_keys.hpp"
 
 namespace veldoran::testing {
 
@@ -45,13 +46,6 @@ inline constexpr Tone kBeep{800, 4.5};
 
 inline bool beeped(const Harness& harness) {
     return std::ranges::find(harness.tones.tones, kBeep) != harness.tones.tones.end();
-}
-
-// The main menu as a later visit draws it: blue all over.
-inline bool shows_main_menu(const Screen& screen) {
-    return screen.row_text(2).find("НЕОТЛОЖНЫЕ СОСТОЯНИЯ В НЕВРОПАТОЛОГИИ") != std::string::npos &&
-           screen.row_text(16).find("5- Выход в MS DOS") != std::string::npos &&
-           screen.cell_at(25, 80).bg == kBlue;
 }
 
 inline void copy_row(const Screen& from, Screen& to, int row) {

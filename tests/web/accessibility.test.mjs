@@ -5,14 +5,13 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
 import { openProgram, sharedBrowser } from './browser.mjs';
-import { choose, TO_MENU } from './menu.mjs';
+import { choose, menuChoice, TO_MENU } from './menu.mjs';
 import { assertScreenIs, typeKeys } from './page-screen.mjs';
 import { readScreenFiles, SCREEN_FOLDER } from './screen-file.mjs';
-import { meaningfulRows } from '../../web/src/screen-mirror.js';
+import { firstMissing, linesCutMidWord, wordBlocks } from './screen-words.mjs';
 
 const screens = await readScreenFiles(SCREEN_FOLDER);
 const expected = new Map(screens.map((screen) => [screen.name, screen]));
-const rowsOf = (screen) => meaningfulRows(screen.cells.map((cells) => cells.map((cell) => cell.ch).join('')));
 
 const liveRegion = (page) =>
   page.evaluate(() => {
@@ -35,6 +34,56 @@ async function assertSaid(page, lines, what) {
   } catch {
     assert.deepEqual(await liveRegion(page), lines, what);
   }
+}
+
+const ENDED = 'Программа завершена';
+
+// Waits until the live region has said `screen`: a verdict first, then every other word the grid
+// shows, in order (its title and subtitle only `withHeader`), no line cut in the middle of a word.
+async function assertHeard(page, screen, { withHeader }) {
+  const [verdict, ...others] = wordBlocks(screen);
+  const headerRows = { cells: screen.cells.map((cells, row) => (row < 3 ? cells : cells.map(() => ({ ch: ' ' })))) };
+  const header = new Set(wordBlocks(headerRows).flatMap((block) => block.words));
+  const around = others.at(-1) ?? verdict;
+  const want = [verdict, ...others].map((block) => ({
+    ...block,
+    words: block === around && !withHeader ? block.words.filter((word) => !header.has(word)) : block.words,
+  }));
+  const heard = async () => (await liveRegion(page)) ?? [];
+  const faults = async () => {
+    const lines = await heard();
+    const text = lines.join('\n');
+    const found = [];
+    for (const block of want) {
+      const missing = firstMissing(text, block.words);
+      if (missing) found.push(`"${missing.word}" missing after "${missing.after}"`);
+    }
+    const framed = want.find((block) => block.framed);
+    if (/verdict/.test(screen.name) && framed && !lines[0]?.startsWith(framed.words[0])) found.push('the verdict is not said first');
+    const cut = linesCutMidWord(lines, screen);
+    if (cut.length) found.push(`cut mid-word: ${JSON.stringify(cut)}`);
+    return found;
+  };
+  // The region is filled once the screen has settled: it is ready when it holds the words.
+  await page
+    .waitForFunction(
+      (blocks) => {
+        const region = document.querySelector('[aria-live="polite"]');
+        const text = region ? [...region.children].map((line) => line.textContent).join('\n') : '';
+        return blocks.every((words) => {
+          let from = 0;
+          return words.every((word) => {
+            const at = text.indexOf(word, from);
+            from = at + word.length;
+            return at >= 0;
+          });
+        });
+      },
+      { timeout: 10000 },
+      want.map((block) => block.words),
+    )
+    .catch(() => {});
+  assert.deepEqual(await faults(), [], `${screen.name}: ${JSON.stringify(await heard())}`);
 }
 
 const switchNamed = async (page, label) => (await page.$$(`xpath/.//button[text()=${JSON.stringify(label)}]`))[0];
@@ -64,14 +113,13 @@ const pressed = async (page, label) => (await switchNamed(page, label)).evaluate
 describe('the page for a screen reader and the keyboard alone', () => {
   const shared = sharedBrowser();
 
-  it("says each of the consciousness scale's screens, replacing what it said before", async () => {
+  it("says each of the consciousness scale's screens whole, its verdict first, and the end once", async () => {
     const page = await openProgram(shared.browser);
     assert.deepEqual(await liveRegion(page), null, 'quiet until the reader mode is on');
-    const rows = await page.$$eval('#screen-text > *', (lines) => lines.map((line) => line.textContent));
-    assert.equal(rows.length, 25, 'the rows are there to read all the same');
-    assert.deepEqual(rows.filter(Boolean), rowsOf(expected.get('start')));
+    const first = await page.evaluate(() => document.body.firstElementChild.textContent);
+    assert.match(first, /«Чтение с экрана»/, 'the first thing a reader reaches says how to switch it on');
     await (await switchNamed(page, 'Чтение с экрана')).click();
-    await assertSaid(page, rowsOf(expected.get('start')), 'the screen it was switched on at');
+    await assertHeard(page, expected.get('start'), { withHeader: true });
 
     // In the order of their keys each screen follows on from the one before, or from the menu
     // after a verdict.
@@ -89,11 +137,35 @@ describe('the page for a screen reader and the keyboard alone', () => {
         typed = TO_MENU;
       }
       last = screen;
-      await typeKeys(page, screen.keys.slice(typed.length));
-      typed = screen.keys;
+      const step = screen.keys.slice(typed.length);
+      await typeKeys(page, step);
       await assertScreenIs(page, screen);
-      await assertSaid(page, rowsOf(screen), `after ${screen.name}`);
+      // A consultation's first screen says its title; the screens after it do not repeat it.
+      const fromMenu = typed === TO_MENU && step.split('\r').length === 2;
+      await assertHeard(page, screen, { withHeader: fromMenu });
+      typed = screen.keys;
     }
+
+    // The menu, then the end: said once, and the menu not again with what was typed on it.
+    await typeKeys(page, '\r');
+    await assertHeard(page, expected.get('menu'), { withHeader: true });
+    await page.evaluate(() => {
+      window.said = [];
+      const region = document.getElementById('screen-news');
+      new MutationObserver(() => window.said.push([...region.children].map((line) => line.textContent))).observe(region, {
+        childList: true,
+      });
+    });
+    const exit = String(menuChoice('exit'));
+    await typeKeys(page, exit);
+    await assertSaid(page, [exit], 'the choice typed');
+    await typeKeys(page, '\r');
+    await page.waitForFunction(() => !window.veldoran.state.running, { timeout: 10000 });
+    await assertSaid(page, [ENDED], 'at the end');
+    const said = await page.evaluate(() => window.said.filter((lines) => lines.length > 0));
+    assert.deepEqual(said.slice(-1), [[ENDED]]);
+    assert.equal(said.flat().filter((line) => line === ENDED).length, 1, JSON.stringify(said));
+    assert.deepEqual(said, [[exit], [ENDED]], 'the menu is not said again');
     await page.close();
   });
 
@@ -101,7 +173,7 @@ describe('the page for a screen reader and the keyboard alone', () => {
     const page = await openProgram(shared.browser);
     await (await switchNamed(page, 'Чтение с экрана')).click();
     await typeKeys(page, TO_MENU + choose('consciousness'));
-    await assertSaid(page, rowsOf(expected.get('consciousness_q1')), 'the question');
+    await assertHeard(page, expected.get('consciousness_q1'), { withHeader: true });
     for (const [keys, said] of [
       ['3', ['3']],
       ['.', ['.']],
@@ -127,6 +199,9 @@ describe('the page for a screen reader and the keyboard alone', () => {
     await page.keyboard.press('Enter');
     assert.equal(await pressed(page, 'Клавиатура'), 'true');
     assert.ok(await page.$eval('#panel .keypad', (keypad) => !keypad.hidden), 'the keypad shows');
+    // Pressed, a button gives the focus back to the grid.
+    assert.equal(await focused(page), 'grid');
+    await tabTo(page, 'Клавиатура');
     await page.keyboard.press(' ');
     assert.equal(await pressed(page, 'Клавиатура'), 'false');
     await tabTo(page, 'Чтение с экрана');
@@ -135,7 +210,7 @@ describe('the page for a screen reader and the keyboard alone', () => {
     await assertScreenIs(page, expected.get('consciousness_q1'));
 
     // Back on the grid the keys are the program's again.
-    await tabTo(page, 'grid');
+    assert.equal(await focused(page), 'grid');
     await typeKeys(page, '2\r2\r1\r');
     await assertScreenIs(page, expected.get('consciousness_verdict_stunning'));
     // The clipboard refuses, so the block shows for copying by hand; Esc closes it.
@@ -149,14 +224,14 @@ describe('the page for a screen reader and the keyboard alone', () => {
     await page.waitForSelector('dialog.protocol:not([open])');
     await assertScreenIs(page, expected.get('consciousness_verdict_stunning'));
 
-    await tabTo(page, 'grid');
+    assert.equal(await focused(page), 'grid');
     await typeKeys(page, `\r${choose('exit')}`);
     await page.waitForFunction(() => !window.veldoran.state.running, { timeout: 10000 });
     await tabTo(page, 'Начать заново');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => window.veldoran.state.runs === 2 && window.veldoran.state.running);
     await assertScreenIs(page, expected.get('start'));
-    assert.equal(await focused(page), 'nothing', 'the restart button is gone; keys go to the new run');
+    assert.equal(await focused(page), 'grid', 'the restart button is gone; keys go to the new run');
     await page.close();
   });
 

@@ -3,8 +3,8 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { AudioTonePort, FADE_SECONDS, TONE_LEVEL } from '../../web/src/audio-tone-port.js';
-import { FakeAudioContext, heardTones, valueAt } from './support/audio-record.mjs';
+import { AudioTonePort, TONE_LEVEL } from '../../web/src/audio-tone-port.js';
+import { AUDIBILITY, FakeAudioContext, heardTones, valueAt } from './support/audio-record.mjs';
 
 const UNIT = 1 / (18.2 * 32);
 const LEAD = 0.01;
@@ -12,11 +12,14 @@ const LEAD = 0.01;
 const close = (actual, expected, what, tolerance = 1e-9) =>
   assert.ok(Math.abs(actual - expected) <= tolerance, `${what}: ${actual} instead of ${expected}`);
 
+const FADE_SECONDS = AUDIBILITY.fadeSeconds;
+
 const scheduled = (startsRun, startUnit, endUnit, pitch, at) => ({
   startsRun,
   start: at + startUnit * UNIT,
   end: at + endUnit * UNIT,
   pitch,
+  audibility: AUDIBILITY,
 });
 // The menu chime as the timeline schedules it when asked for at `at` seconds.
 const chimeAt = (at) => [

@@ -5,6 +5,7 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { launchBrowser } from './browser.mjs';
+import { AUDIBILITY } from './support/audio-record.mjs';
 import { serveFolder } from './support/static-server.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -13,7 +14,7 @@ const UNIT = 1 / (18.2 * 32);
 
 // Runs in the page: the chime as the timeline schedules it, its second half arriving while the
 // first tone sounds, rendered by an offline context standing in for the running one.
-async function renderChime(rate) {
+async function renderChime(rate, audibility) {
   const { AudioTonePort } = await import('/web/src/audio-tone-port.js');
   const offline = new OfflineAudioContext(1, rate * 2, rate);
   const running = {
@@ -29,10 +30,10 @@ async function renderChime(rate) {
   const clock = { seconds: 0 };
   const port = new AudioTonePort({ now: () => clock.seconds, makeContext: () => running });
   port.unlock();
-  port.sound({ startsRun: true, start: 0, end: 320 * unit, pitch: 1193182 / 2153 });
+  port.sound({ startsRun: true, start: 0, end: 320 * unit, pitch: 1193182 / 2153, audibility });
   clock.seconds = 0.3;
-  port.sound({ startsRun: false, start: 320 * unit, end: 576 * unit, pitch: 1193182 / 1435 });
-  port.sound({ startsRun: false, start: 576 * unit, end: 832 * unit, pitch: 1193182 / 47 });
+  port.sound({ startsRun: false, start: 320 * unit, end: 576 * unit, pitch: 1193182 / 1435, audibility });
+  port.sound({ startsRun: false, start: 576 * unit, end: 832 * unit, pitch: 1193182 / 47, audibility });
   const buffer = await offline.startRendering();
   return Array.from(buffer.getChannelData(0));
 }
@@ -70,7 +71,7 @@ describe('the chime rendered by Web Audio', () => {
     browser = await launchBrowser();
     const page = await browser.newPage();
     await page.goto(`${server.base}/tests/web/support/blank.html`);
-    samples = await page.evaluate(renderChime, RATE);
+    samples = await page.evaluate(renderChime, RATE, AUDIBILITY);
   });
 
   after(async () => {

@@ -30,9 +30,9 @@ test('the break at the last answer delivers the interrupted block', async () => 
   await page.click('.protocol-copy');
   await page.waitForFunction(() => window.clipboardWrites.length === 1);
   const [block] = await page.evaluate(() => window.clipboardWrites);
-  // The date and the build's own name stand apart; every line after them is the same.
+  // The two time lines and the build's own name stand apart; every line after them is the same.
   const expected = await readFile(EXPECTED, 'utf8');
-  const tail = (text) => text.split('\n').slice(2).join('\n');
+  const tail = (text) => text.split('\n').slice(3).join('\n');
   assert.equal(tail(block), tail(expected));
   assert.match(block.split('\n')[0], /^Дата и время: /);
   await page.close();

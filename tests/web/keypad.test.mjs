@@ -21,7 +21,7 @@ describe('ENTER twice', () => {
     // Both taps in one task, so that however slow the machine, the second comes within the
     // window (its width is the filter's own test, in screen-mirror.test.mjs).
     const flashed = await page.evaluate(() => {
-      const enter = [...document.querySelectorAll('#panel .keypad button')].find((key) => key.textContent === 'ENTER');
+      const enter = [...document.querySelectorAll('#panel .keypad button')].find((key) => key.textContent === 'Ввод');
       enter.click();
       enter.click();
       return enter.classList.contains('seen');

@@ -10,6 +10,8 @@ export const PHONE_LANDSCAPE = {
   isLandscape: true,
 };
 export const PHONE_PORTRAIT = { ...PHONE_LANDSCAPE, width: 390, height: 844, isLandscape: false };
+// A larger phone held upright, CSS pixels at scale 1 (as every engine can show it).
+export const PHONE_UPRIGHT = { width: 412, height: 915, deviceScaleFactor: 1 };
 
 // Makes a page a phone's, held in `viewport`: for openProgram's `prepare`.
 export const asPhone =
@@ -18,8 +20,8 @@ export const asPhone =
     page.emulate({ viewport, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
 
 const LABELS = new Map([
-  ['\r', 'ENTER'],
-  ['\x1b', 'Esc'],
+  ['\r', 'Ввод'],
+  ['\x1b', 'Сброс'],
   ['\b', '⌫'],
 ]);
 

@@ -65,7 +65,7 @@ describe('the page on a phone', () => {
     await page.close();
   });
 
-  it('sends with its other keys what the keyboard would: the point, the minus, ⌫ and Esc', async () => {
+  it('sends with its other keys what the keyboard would: the point, the minus, ⌫ and Сброс', async () => {
     const page = await openOn(shared.browser, PHONE_LANDSCAPE);
     const prompt = async () => rowText(await readPage(page), 23).trimEnd();
     await tapKeys(page, '1.5-');

@@ -13,9 +13,17 @@ const TO_VERDICT = `${TO_MENU}${choose('consciousness')}2\r2\r1\r`;
 
 // The page with its clipboard watched: each text written is recorded; `refuse` makes the
 // clipboard reject, as on pages where it is not allowed.
-async function openWatched(browser, { refuse, zone }) {
+// `clockAt` (ms since the epoch) sets the page's clock going from that moment.
+async function openWatched(browser, { refuse, zone, clockAt }) {
   return openProgram(browser, async (page) => {
     if (zone) await page.emulateTimezone(zone);
+    if (clockAt !== undefined) {
+      await page.evaluateOnNewDocument((at) => {
+        const shift = at - Date.now();
+        const real = Date.now.bind(Date);
+        Date.now = () => real() + shift;
+      }, clockAt);
+    }
     await asPhone()(page);
     await page.evaluateOnNewDocument((refused) => {
       window.clipboardWrites = [];
@@ -56,8 +64,9 @@ const copyButton = async (page) => (await page.$$('xpath/.//button[text()="Ко�
 function assertIsTheBlock(block) {
   const lines = block.split('\n');
   assert.match(lines[0], /^Дата и время: \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d [+-]\d\d:\d\d$/);
-  assert.match(lines[1], /^Программа: veldoran \d+\.\d+\.\d+$/);
-  assert.match(lines[2], /^Консультация: /);
+  assert.match(lines[1], /^Дата и время окончания: \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d [+-]\d\d:\d\d$/);
+  assert.match(lines[2], /^Программа: veldoran \d+\.\d+\.\d+$/);
+  assert.match(lines[3], /^Консультация: /);
   assert.equal(lines.filter((line) => /^[123]\. .*: введено «[0-9]»/.test(line)).length, 3, block);
   assert.ok(lines.includes('Заключение: ЭТО ОГЛУШЕНИЕ'), block);
   assert.ok(block.endsWith('\n\n'));
@@ -82,8 +91,28 @@ describe('the protocol on a phone', () => {
     assertIsTheBlock(writes[0]);
     const expected = await timeLinesBetween(page, before, after);
     assert.ok(expected[0].endsWith(' +05:45'), expected[0]);
-    assert.ok(expected.includes(writes[0].split('\n')[0]), `${writes[0]} at ${expected.join(', ')}`);
+    const [started, ended] = writes[0].split('\n');
+    assert.ok(expected.includes(started), `${writes[0]} at ${expected.join(', ')}`);
+    assert.ok(expected.includes(ended.replace(' окончания', '')), `${writes[0]} at ${expected.join(', ')}`);
     assert.equal(await page.$eval('dialog.protocol', (dialog) => dialog.open), false);
+    await page.close();
+  });
+
+  it('writes an offset with seconds with them', async () => {
+    // Liberia kept its mean time, 0:44:30 behind UTC, until 1972; the browser's own minutes of
+    // offset drop the 30 s that its local time keeps.
+    const page = await openWatched(shared.browser, {
+      refuse: false,
+      zone: 'Africa/Monrovia',
+      clockAt: Date.UTC(1971, 5, 1, 12, 44, 0),
+    });
+    await tapKeys(page, TO_VERDICT);
+    await (await copyButton(page)).tap();
+    await page.waitForFunction(() => window.clipboardWrites.length === 1);
+    const [block] = await page.evaluate(() => window.clipboardWrites);
+    const [started, ended] = block.split('\n');
+    assert.match(started, /^Дата и время: 01\.06\.1971 1[12]:\d\d:\d\d -00:44:30$/, block);
+    assert.match(ended, /^Дата и время окончания: 01\.06\.1971 1[12]:\d\d:\d\d -00:44:30$/, block);
     await page.close();
   });
 

@@ -1,105 +1,112 @@
-// What the screen mirror says, and which keypad taps count, without a browser: the rows of the
-// expected screens as a reader hears them, typing and erasing on the answer line, and ENTER
-// tapped twice at once.
+// What the live region says and what a tap types, without a browser: a screen's outline as a
+// reader hears it, typing and erasing on the answer line, the option a tap chooses and the keys
+// it sends, the paragraphs the text flows in, and ENTER tapped twice at once.
 
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { KEY_BACKSPACE, KEY_ENTER } from '../../web/src/keyboard.js';
+import { KEY_BACKSPACE, KEY_ENTER, KEY_ESC } from '../../web/src/keyboard.js';
 import { ENTER_REPEAT_MS, enterRepeatFilter } from '../../web/src/keypad.js';
-import { meaningfulRows, readScreen, typingBetween } from '../../web/src/screen-mirror.js';
-import { MENU_PROMPT_ROW, MENU_TITLE, menuChoice, menuItem } from './menu.mjs';
-import { COLUMNS, parseScreenFile, ROWS, SCREEN_FOLDER } from './screen-file.mjs';
+import { chosenOption, continuesParagraph, keysChoosing, optionOnRow, parseOutline } from '../../web/src/reading-view.js';
+import { spokenLines, typingBetween } from '../../web/src/screen-mirror.js';
 
-async function screenFile(name) {
-  return parseScreenFile(await readFile(path.join(SCREEN_FOLDER, `${name}.screen`), 'utf8'), name);
-}
+const part = (kind, text, row, column = 1, option = 0) => ({ kind, text, row, column, option });
 
-// The cells the program would hand over for `rows` (25 strings of 80 characters).
-function cellsOf(rows) {
-  const cells = new Uint32Array(ROWS * COLUMNS * 2);
-  rows.forEach((text, row) => [...text].forEach((ch, column) => (cells[(row * COLUMNS + column) * 2] = ch.codePointAt(0))));
-  return cells;
-}
+// The consciousness scale's coma verdict as the program outlines it: the verdict after the
+// title, then the last question standing around its frame, whole.
+const COMA = {
+  parts: [
+    part('title', 'ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ', 2, 21),
+    part('verdict', 'ЭТО КОМА', 12, 36),
+    part('text', 'Словесные ответы', 7, 32),
+    part('text', '3- Отдельные непонятные слова;неадекватная речевая продукция', 13),
+  ],
+  prompt: 'Выход в меню - ENTER?',
+  typed: '',
+};
 
-// A screen file's rows with `typed` written on row `row` from `column`, the cursor after it.
-function withTyped(file, row, column, typed) {
-  const rows = file.cells.map((cells) => cells.map((cell) => cell.ch));
-  [...typed].forEach((ch, i) => (rows[row - 1][column - 1 + i] = ch));
-  return readScreen(cellsOf(rows.map((cells) => cells.join(''))), row, column + typed.length);
-}
+const QUESTION = {
+  parts: [
+    part('title', 'ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ', 2, 21),
+    part('heading', 'ОТКРЫВАНИЕ ГЛАЗ', 7, 32),
+    part('option', '1- Спонтанное открывание', 9, 1, 1),
+    part('option', '2- В ответ на словестную инструкцию', 11, 1, 2),
+    part('option', `12- ${'длинный текст '.repeat(7)}`, 13, 1, 12),
+  ],
+  prompt: 'Выбери нужную цифру и введи ENTER?',
+  typed: '',
+};
+const typed = (text, outline = QUESTION) => ({ ...outline, typed: text });
 
-describe('the rows a reader hears', () => {
-  test('a verdict over a question: frames and rules left out, top to bottom, one blank between words', async () => {
-    const file = await screenFile('consciousness_verdict_stunning');
-    const screen = readScreen(cellsOf(file.cells.map((cells) => cells.map((cell) => cell.ch).join(''))), 22, 52);
-    assert.deepEqual(meaningfulRows(screen.rows), [
-      'ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ',
+describe('a screen as a reader hears it', () => {
+  test('a verdict first, then what stands, each line whole, the prompt last', () => {
+    assert.deepEqual(spokenLines(COMA, { withTitle: false }), [
+      'ЭТО КОМА',
       'Словесные ответы',
-      '1- Сохранность ориентировки;быстрые правильные ответы',
-      '2- Спутанная речь',
-      'ЭТО ОГЛУШЕНИЕ',
-      '3- Отдельные непонятные слов продукция',
-      '4- Нечленораздельные звуки',
-      '5- Отсутствие речи',
+      '3- Отдельные непонятные слова;неадекватная речевая продукция',
       'Выход в меню - ENTER?',
     ]);
   });
 
-  test('the menu: its frame gone, its prompt kept', async () => {
-    const file = await screenFile('menu');
-    const screen = withTyped(file, MENU_PROMPT_ROW, 55, '');
-    const rows = meaningfulRows(screen.rows);
-    assert.equal(rows[0], MENU_TITLE);
-    assert.equal(rows[1], menuItem('profile').line);
-    assert.equal(rows.at(-1), 'Выбери нужную цифру и введи ENTER?');
-    // The title, the items and the prompt.
-    assert.equal(rows.length, menuChoice('interpreter') + 2);
+  test('a question: its title where it is new, heading, options, the prompt with what is typed', () => {
+    const lines = spokenLines(typed('2'));
+    assert.deepEqual(lines.slice(0, 3), ['ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ', 'ОТКРЫВАНИЕ ГЛАЗ', '1- Спонтанное открывание']);
+    assert.equal(lines.at(-1), 'Выбери нужную цифру и введи ENTER? 2');
   });
 
-  test('every line and block character the console can show is left out', () => {
-    const rows = Array.from({ length: ROWS }, () => ' '.repeat(COLUMNS));
-    const lines = '░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀';
-    rows[0] = `${lines}Ок${' '.repeat(COLUMNS - lines.length - 2)}`;
-    assert.deepEqual(meaningfulRows(readScreen(cellsOf(rows), 1, 1).rows), ['Ок']);
-  });
-
-  test('a control character in a cell is read as a blank', () => {
-    const rows = Array.from({ length: ROWS }, () => ' '.repeat(COLUMNS));
-    rows[0] = `A\x1bB${' '.repeat(COLUMNS - 3)}`;
-    assert.deepEqual(meaningfulRows(readScreen(cellsOf(rows), 1, 1).rows), ['A B']);
+  test('the outline as the program hands it over, and none at all', () => {
+    assert.deepEqual(parseOutline(JSON.stringify(COMA)), COMA);
+    assert.deepEqual(parseOutline('{}'), { parts: [], prompt: '', typed: '' });
+    assert.deepEqual(spokenLines(parseOutline('')), []);
   });
 });
 
-describe('typing and erasing on the answer line', async () => {
-  const question = await screenFile('consciousness_q1');
-  const menu = await screenFile('menu');
-  // The answer goes after " Выбери нужную цифру и введи ENTER? " on row 22.
-  const at = (typed) => withTyped(question, 22, 37, typed);
-  const otherRowChanged = { ...at('1'), rows: at('1').rows.map((text, row) => (row === 6 ? text.toLowerCase() : text)) };
+describe('typing, erasing and tapping on the answer line', () => {
   const cases = [
-    ['a digit typed', at(''), at('2'), '2'],
-    ['a second character typed', at('1'), at('1.'), '.'],
-    ['several typed ahead at once', at(''), at('1.5'), '1.5'],
-    ['a blank typed', at(''), at(' '), 'пробел'],
-    ['a character erased', at('1.5'), at('1.'), 'Стёрто: 5'],
-    ['the line erased (Esc)', at('1.5'), at(''), 'Стёрто: 1.5'],
-    ['a digit typed on the menu, over its frame', withTyped(menu, 19, 55, ''), withTyped(menu, 19, 55, '3'), '3'],
-    ['another row changed as well: a new screen', at(''), otherRowChanged, null],
-    ['the cursor stayed: nothing typed', at('1'), at('1'), null],
-    ['the cursor went to another row', at('1'), withTyped(question, 23, 1, ''), null],
+    ['a digit typed', typed(''), typed('2'), '2'],
+    ['several typed ahead at once', typed(''), typed('1.5'), '1.5'],
+    ['a blank typed', typed(''), typed(' '), 'пробел'],
+    ['a character erased', typed('1.5'), typed('1.'), 'Стёрто: 5'],
+    ['the line erased (Esc)', typed('1.5'), typed(''), 'Стёрто: 1.5'],
+    ['an option tapped in place of another', typed('1'), typed('2'), '2- В ответ на словестную инструкцию'],
+    ['something else in place of what was typed', typed('1'), typed('7'), '7'],
+    ['nothing changed', typed('1'), typed('1'), null],
+    ['another screen', typed(''), typed('2', COMA), null],
   ];
   for (const [name, before, after, said] of cases) {
     test(name, () => assert.equal(typingBetween(before, after), said));
   }
+});
 
-  test('the answer line changed beyond what was typed: not typing', () => {
-    const after = at('2');
-    after.rows[21] = `X${after.rows[21].slice(1)}`;
-    assert.equal(typingBetween(at(''), after), null);
+describe('what a tap chooses', () => {
+  test('the option the typed answer names, if it is one', () => {
+    for (const [text, option] of [['2', 2], [' 12 ', 12], ['3', 0], ['1.0', 0], ['', 0], ['x', 0]]) {
+      assert.equal(chosenOption(typed(text)), option, JSON.stringify(text));
+    }
   });
+
+  test('Esc first, then the digits: the answer field holds the number alone', () => {
+    assert.deepEqual(keysChoosing(12), [KEY_ESC, 49, 50]);
+  });
+
+  test("the grid's rows: an option's own, the rows its long text runs on to, none elsewhere", () => {
+    const cases = [[9, 1], [11, 2], [13, 12], [14, 12], [10, null], [7, null], [15, null]];
+    for (const [row, option] of cases) assert.equal(optionOnRow(QUESTION, row)?.option ?? null, option, `row ${row}`);
+    assert.equal(optionOnRow({ ...QUESTION, prompt: '' }, 9), null, 'no line is asked for');
+  });
+});
+
+describe('free text in paragraphs', () => {
+  const text = (line, row, column = 1) => part('text', line, row, column);
+  const cases = [
+    ['the next row at the left edge goes on', text('оценки', 5), text('состояния больных', 6), true],
+    ['an indented line starts a paragraph', text('помощь', 9), text('     Для работы', 10), false],
+    ['a numbered line starts one', text('знать:', 10), text('1- Время', 11), false],
+    ['a row left blank between', text('а', 5), text('б', 7), false],
+    ['a line not at the left edge', text('а', 5), text('б', 6, 2), false],
+    ['a heading is not free text', part('heading', 'а', 5), text('б', 6), false],
+  ];
+  for (const [name, before, after, goesOn] of cases) test(name, () => assert.equal(continuesParagraph(before, after), goesOn));
 });
 
 describe('ENTER tapped twice on the keypad', () => {

@@ -28,17 +28,19 @@ async function atZoom(zoom) {
     await typeKeys(page, TO_MENU + choose('exit'));
     await page.waitForFunction(() => !window.veldoran.state.running);
     return await page.evaluate(() => {
+      // The end scrolls the page to "Начать заново" itself; the grid is whole at the page's top.
+      const restart = document.getElementById('restart');
+      const reached = restart.getBoundingClientRect();
+      document.body.scrollTo(0, 0);
       const canvas = document.querySelector('#grid canvas');
       const { left, top, right, bottom } = canvas.getBoundingClientRect();
-      const restart = document.getElementById('restart');
-      restart.scrollIntoView();
-      const reached = restart.getBoundingClientRect();
       return {
         ratio: devicePixelRatio,
         view: { width: innerWidth, height: innerHeight },
         grid: { left, top, right, bottom },
         backing: { width: canvas.width, height: canvas.height },
-        restartInView: reached.top >= 0 && reached.bottom <= innerHeight,
+        // Scrolled to by whole device pixels: a fraction of a pixel is not out of view.
+        restartInView: reached.top >= -0.5 && reached.bottom <= innerHeight + 0.5,
       };
     });
   } finally {
@@ -58,7 +60,7 @@ test('zooming in keeps the whole grid in view and never shrinks its cells', asyn
       `the grid ${JSON.stringify(grid)} in the view ${JSON.stringify(view)} ${at}`);
     assert.ok(Math.abs((grid.right - grid.left) * shown.ratio - shown.backing.width) < 0.05, `CSS width ${at}`);
     if (last) assert.ok(cell.width >= last.width && cell.height >= last.height, `cells ${JSON.stringify(cell)} ${at}, ${JSON.stringify(last)} before`);
-    assert.ok(shown.restartInView, `"Начать заново" reached ${at}`);
+    assert.ok(shown.restartInView, `"Начать заново" in view at the end ${at}`);
     last = cell;
   }
 });

@@ -5,16 +5,13 @@
 
 // About a quarter of full scale, as in the terminal: clearly audible, never harsh.
 export const TONE_LEVEL = 0.25;
-// Starts and stops ramp over this long instead of stepping, which would click.
-export const FADE_SECONDS = 0.002;
-export const INAUDIBLE_HZ = 20000;
 // Scheduling a little ahead of the audio clock keeps the first edge out of the past.
 const AUDIO_LEAD_SECONDS = 0.01;
 
-// Pitches from 20 kHz up, or too close to the device's Nyquist frequency, are the silent
-// stretches they were meant to be.
-export function isAudible(pitchHz, sampleRate) {
-  return pitchHz < INAUDIBLE_HZ && pitchHz < 0.45 * sampleRate;
+// What of a tone may sound, as the program's timeline says with each tone (`audibility`): its
+// pitch is silent from `silentFromHz` up and from `silentFromRateShare` of the sample rate up.
+export function isAudible({ pitch, audibility }, sampleRate) {
+  return pitch < audibility.silentFromHz && pitch < audibility.silentFromRateShare * sampleRate;
 }
 
 // One run on the audio clock: a square oscillator (Web Audio's are band-limited) whose pitch
@@ -40,27 +37,29 @@ class AudioRun {
     this.#oscillator.start(start + offset);
   }
 
-  add({ start: pageStart, end: pageEnd, pitch }) {
-    const start = pageStart + this.#offset;
-    const end = pageEnd + this.#offset;
+  add(tone) {
+    const start = tone.start + this.#offset;
+    const end = tone.end + this.#offset;
+    const fade = tone.audibility.fadeSeconds;
     // The fade-out planned at the old end no longer applies: this tone follows on.
     if (this.#fadeOutEnd !== null) this.#gain.gain.cancelScheduledValues(this.#fadeOutEnd);
-    const audible = isAudible(pitch, this.#context.sampleRate);
-    if (audible) this.#oscillator.frequency.setValueAtTime(pitch, start);
-    this.#level = this.#rampTo(audible ? TONE_LEVEL : 0, start, end);
-    this.#fadeOutEnd = this.#level > 0 ? end + (this.#level / TONE_LEVEL) * FADE_SECONDS : null;
-    this.#rampTo(0, end, Infinity);
+    const audible = isAudible(tone, this.#context.sampleRate);
+    if (audible) this.#oscillator.frequency.setValueAtTime(tone.pitch, start);
+    this.#level = this.#rampTo(audible ? TONE_LEVEL : 0, start, end, fade);
+    this.#fadeOutEnd = this.#level > 0 ? end + (this.#level / TONE_LEVEL) * fade : null;
+    this.#rampTo(0, end, Infinity, fade);
     // Only the last stop called applies.
-    this.#oscillator.stop(end + FADE_SECONDS);
+    this.#oscillator.stop(end + fade);
   }
 
-  // Ramps from the current level towards `target` at the fixed slope, cut off at `until` (the
-  // tone's end) where the terminal's player would cut it off too. Returns the level reached.
-  #rampTo(target, from, until) {
+  // Ramps from the current level towards `target` at the slope of a full fade over `fade`
+  // seconds, cut off at `until` (the tone's end) where the terminal's player would cut it off
+  // too. Returns the level reached.
+  #rampTo(target, from, until, fade) {
     const gain = this.#gain.gain;
     gain.setValueAtTime(this.#level, from);
     if (target === this.#level) return target;
-    const seconds = (Math.abs(target - this.#level) / TONE_LEVEL) * FADE_SECONDS;
+    const seconds = (Math.abs(target - this.#level) / TONE_LEVEL) * fade;
     if (from + seconds <= until) {
       gain.linearRampToValueAtTime(target, from + seconds);
       return target;
@@ -111,8 +110,8 @@ export class AudioTonePort {
     this.#sound(this.#now());
   }
 
-  // A tone as the timeline scheduled it: `{ startsRun, start, end, pitch }`, times on `now`'s
-  // clock, pitch in hertz.
+  // A tone as the timeline scheduled it: `{ startsRun, start, end, pitch, audibility }`, times
+  // on `now`'s clock, pitch in hertz.
   sound(tone) {
     if (tone.startsRun) {
       this.#run = null;

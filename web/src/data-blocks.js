@@ -1,9 +1,10 @@
-// What the build writes into the page as base64 in data blocks of their own, outside the script
-// and the styles, whose parsers then need not scan them: the program's WebAssembly and the font.
-// (The WebAssembly gzipped would make the page a sixth smaller, but unpacking it through a
-// DecompressionStream put the first screen of a slowed CPU about 150 ms later.)
+// What the build writes into the page as base64 in data blocks of their own, outside the
+// scripts and the styles, whose parsers then need not scan them: the program's WebAssembly,
+// gzipped, and the font; and, as text, the page's module, which the start script runs once the
+// start screen is shown.
 export const PROGRAM_BLOCK_ID = 'veldoran-program-wasm';
 export const FONT_BLOCK_ID = 'veldoran-font';
+export const MODULE_BLOCK_ID = 'veldoran-page-module';
 
 function bytesOf(document, id) {
   const base64 = document.getElementById(id).textContent;
@@ -14,9 +15,17 @@ function bytesOf(document, id) {
   return bytes;
 }
 
-// A promise of the compiled module.
-export function compileProgram(document) {
-  return WebAssembly.compile(bytesOf(document, PROGRAM_BLOCK_ID));
+// A promise of the compiled module: the browser decodes, unpacks and compiles it as it streams,
+// away from the page's own work.
+export async function compileProgram(document, window) {
+  if (!window.DecompressionStream) {
+    throw new Error('этот браузер не умеет распаковывать программу (нет DecompressionStream): нужна более новая версия');
+  }
+  const packed = await window.fetch(`data:application/gzip;base64,${document.getElementById(PROGRAM_BLOCK_ID).textContent}`);
+  const unpacked = new window.Response(packed.body.pipeThrough(new window.DecompressionStream('gzip')), {
+    headers: { 'Content-Type': 'application/wasm' },
+  });
+  return WebAssembly.compileStreaming(unpacked);
 }
 
 // Adds the font to the page under `family`; resolves once it can be drawn with.
@@ -24,4 +33,12 @@ export function loadFont(document, family) {
   const face = new FontFace(family, bytesOf(document, FONT_BLOCK_ID));
   document.fonts.add(face);
   return face.load();
+}
+
+// Runs the page's module, kept as text until now.
+export function runModule(document) {
+  const script = document.createElement('script');
+  script.type = 'module';
+  script.textContent = document.getElementById(MODULE_BLOCK_ID).textContent;
+  document.body.append(script);
 }

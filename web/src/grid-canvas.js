@@ -50,14 +50,23 @@ export class GridCanvas {
   #blinkTimer = 0;
   #fontLoaded = false;
 
-  // `steadyQuery` is a MediaQueryList: while it matches, nothing blinks. Nothing is painted
-  // before `fontLoaded` settles: the glyphs would come from another font (which they do if it
-  // fails).
+  #size = null; // the cell asked for, applied once the font is there
+  #painted;
+
+  // `steadyQuery` is a MediaQueryList: while it matches, nothing blinks. The canvas gets its
+  // size and its first paint only once `fontLoaded` settles, together: no blank grid is ever
+  // shown, nor glyphs from another font (unless the bundled one fails to load). `painted`
+  // settles at that first paint.
   constructor(canvas, model, { fontFamily, fontLoaded, steadyQuery }) {
-    this.painting = fontLoaded.catch(() => {}).then(() => {
-      this.#fontLoaded = true;
-      this.update();
+    this.painted = new Promise((resolve) => {
+      this.#painted = resolve;
     });
+    fontLoaded
+      .catch(() => {})
+      .then(() => {
+        this.#fontLoaded = true;
+        this.#applySize();
+      });
     this.#canvas = canvas;
     this.#context = canvas.getContext('2d', { alpha: false });
     this.#model = model;
@@ -72,6 +81,16 @@ export class GridCanvas {
 
   // Cells of `width` × `height` device pixels at `ratio` device pixels a CSS pixel.
   resize(width, height, ratio) {
+    const size = { width, height, ratio };
+    const now = this.#size;
+    if (now && now.width === width && now.height === height && now.ratio === ratio) return;
+    this.#size = size;
+    if (this.#fontLoaded) this.#applySize();
+  }
+
+  #applySize() {
+    if (this.#size === null) return;
+    const { width, height, ratio } = this.#size;
     this.#cell = { width, height };
     this.#canvas.width = COLUMNS * width;
     this.#canvas.height = ROWS * height;
@@ -89,9 +108,11 @@ export class GridCanvas {
   }
 
   // Paints what the model holds now, the cells that changed: the browser shows it at its next
-  // frame. `painting` settles once the grid paints at all.
+  // frame.
   update() {
-    if (this.#fontLoaded && this.#cell.width > 0) this.#paintChanged();
+    if (!this.#fontLoaded || this.#cell.width === 0) return;
+    this.#paintChanged();
+    this.#painted();
   }
 
   #paintChanged() {

@@ -30,11 +30,11 @@ export function keyCodeOf(event) {
   return code >= 32 && code <= 126 ? code : null;
 }
 
-// True while keys are the program's: the focus is on the grid, or on no control. A focused
-// button takes Enter and Space for itself, a text field its typing.
-export function focusLeftToProgram(document, grid) {
+// True while keys are the program's: the focus is on the screen (the grid or its text), or on
+// no control. A focused button takes Enter and Space for itself, a text field its typing.
+export function focusLeftToProgram(document, screen) {
   const focused = document.activeElement;
-  return !focused || focused === document.body || focused === document.documentElement || grid.contains(focused);
+  return !focused || focused === document.body || focused === document.documentElement || screen.contains(focused);
 }
 
 // Feeds the keys of the whole page to `sink` while `active()` says they are the program's.

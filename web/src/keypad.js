@@ -5,8 +5,9 @@ import { KEY_BACKSPACE, KEY_ENTER, KEY_ESC } from './keyboard.js';
 
 const digit = (label) => ({ label, code: label.charCodeAt(0) });
 
-// Four columns, as on a numeric keypad: 7 8 9 ⌫ / 4 5 6 Esc / 1 2 3 - / 0 . ENTER. Each key
-// sends the code a physical keyboard's key sends.
+// Four columns, as on a numeric keypad: 7 8 9 ⌫ / 4 5 6 Сброс / 1 2 3 - / 0 . Ввод. Each key
+// sends the code a physical keyboard's key sends (Сброс is Esc, Ввод is ENTER). A key labelled
+// with a word is named by it; a sign's key has a name of its own.
 export const KEYPAD_KEYS = [
   digit('7'),
   digit('8'),
@@ -15,14 +16,14 @@ export const KEYPAD_KEYS = [
   digit('4'),
   digit('5'),
   digit('6'),
-  { label: 'Esc', code: KEY_ESC, name: 'Стереть строку' },
+  { label: 'Сброс', code: KEY_ESC, className: 'word' },
   digit('1'),
   digit('2'),
   digit('3'),
   { ...digit('-'), name: 'Минус' },
   digit('0'),
   { ...digit('.'), name: 'Точка' },
-  { label: 'ENTER', code: KEY_ENTER, wide: true },
+  { label: 'Ввод', code: KEY_ENTER, className: 'wide' },
 ];
 
 // A second ENTER this soon after the last, with no other key between, is a finger's double tap,
@@ -62,7 +63,7 @@ export function createKeypad(document, send) {
     button.type = 'button';
     button.textContent = key.label;
     if (key.name) button.setAttribute('aria-label', key.name);
-    if (key.wide) button.className = 'wide';
+    if (key.className) button.className = key.className;
     if (key.code === KEY_ENTER) enter = button;
     // The focus stays where it was: a focused key would be pressed again by a physical Enter
     // or space.

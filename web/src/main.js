@@ -1,31 +1,29 @@
-// The page: the font, the grid painted at the window's size, the program's runs, and the button
-// that starts a fresh run after the end.
+// The page, once the start script has shown the start screen: the panel, the screen as text,
+// the program's runs on the grid and canvas the start script painted, and the button that
+// starts a fresh run after the end.
 
 import createProgram from 'veldoran-program';
 
 import { AudioTonePort } from './audio-tone-port.js';
-import { GridCanvas } from './grid-canvas.js';
 import { offerInstall } from './installable.js';
 import { createProtocolCopy } from './protocol-copy.js';
 import { KeyQueue } from './key-queue.js';
 import { focusLeftToProgram, listenToKeyboard } from './keyboard.js';
 import { arrangePage } from './layout.js';
 import { PC_COLOURS } from './palette.js';
-import { compileProgram, loadFont } from './data-blocks.js';
 import { startProgram } from './program.js';
+import { ReadingView, parseOutline } from './reading-view.js';
 import { ScreenMirror } from './screen-mirror.js';
 import { ScreenModel } from './screen-model.js';
+import { afterNextFrame, markFirstScreen, unpackScreen } from './start-screen.js';
 
-// Compiled in the background while the font loads; every run reuses it.
-const compiledProgram = compileProgram(document);
+// From web/src/start.js: the start screen in the model and on the grid, the WebAssembly
+// compiled (every run reuses it) and whether the keypad shows from the start.
+const { model, grid, compiled: compiledProgram, touch, startScreen } = window.veldoranStart;
 
-const FONT_FAMILY = 'VeldoranMono';
 export const ENDED_NOTE = 'Программа завершена';
 // Enough for any measurement; a long session does not grow the list for ever.
 const MAX_KEY_LATENCIES = 10000;
-
-// Settles after the browser has shown what was painted.
-const afterNextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
 
 function openPage() {
   const area = document.getElementById('screen-area');
@@ -37,41 +35,45 @@ function openPage() {
   endedNote.hidden = true;
   restart.before(endedNote);
 
-  const model = new ScreenModel();
   const gridElement = document.getElementById('grid');
-  const canvas = document.createElement('canvas');
-  // The mirror beside it is what screen readers read.
-  canvas.setAttribute('aria-hidden', 'true');
-  gridElement.append(canvas);
-  const grid = new GridCanvas(canvas, model, {
-    fontFamily: FONT_FAMILY,
-    // Loaded while the page arranges itself and the program starts.
-    fontLoaded: loadFont(document, FONT_FAMILY),
-    steadyQuery: window.matchMedia('(prefers-reduced-motion: reduce)'),
+  const mirror = new ScreenMirror(document, document.getElementById('screen-news'));
+  // The screen as text: read beside the grid, or shown instead of it where it is too narrow.
+  const screenText = document.getElementById('screen-text');
+  const reading = new ReadingView({
+    document,
+    window,
+    element: screenText,
+    grid: gridElement,
+    sendKey: (code, time) => sendKey(code, time),
+    focusProgram: () => focusProgram(),
   });
-  const mirror = new ScreenMirror(document, document.getElementById('screen-text'), document.getElementById('screen-news'));
   const paintBorder = () => {
     document.documentElement.style.backgroundColor = PC_COLOURS[model.border];
   };
 
-  const touch = window.matchMedia('(pointer: coarse)').matches;
-  const protocol = createProtocolCopy({ document, navigator });
-  const { switches } = arrangePage({
+  // After a page button's work the next key is the program's again. The page stays where it
+  // was scrolled to.
+  const focusProgram = () => (reading.reading ? screenText : gridElement).focus({ preventScroll: true });
+  const protocol = createProtocolCopy({ document, navigator, focusProgram });
+  const panel = document.getElementById('panel');
+  const ended = document.getElementById('ended');
+  const { arrange } = arrangePage({
     document,
     window,
     area,
     grid: gridElement,
     hint: document.getElementById('turn-hint'),
-    panel: document.getElementById('panel'),
-    ended: document.getElementById('ended'),
+    panel,
+    ended,
+    buttons: [reading.pcScreen, protocol.button],
     sendKey: (code, time) => sendKey(code, time),
     setScreenReader: (on) => {
       mirror.speaking = on;
     },
+    focusProgram,
     touch,
     onCell: (width, height, ratio) => grid.resize(width, height, ratio),
   });
-  switches.append(protocol.button);
   // Sound may start only from a key or a tap; the tones keep their time until then.
   const tones = new AudioTonePort();
   for (const type of ['keydown', 'pointerup', 'touchend']) {
@@ -89,17 +91,22 @@ function openPage() {
     grid.update();
   };
 
-  const present = (...view) => {
-    model.take(...view);
+  let outline = parseOutline('');
+  const present = (cells, row, column, visible, border, outlineJson) => {
+    model.take(cells, row, column, visible, border);
     show();
-    mirror.present(...view);
+    outline = parseOutline(outlineJson);
+    reading.present(outline, model.cells);
+    mirror.present(outline);
     if (firstScreen || keyTime !== null) {
       const since = firstScreen ? null : keyTime;
       firstScreen = false;
       keyTime = null;
-      (since === null ? grid.painting : Promise.resolve()).then(afterNextFrame).then(() => {
-        if (since === null) performance.mark('veldoran-first-screen');
-        else if (state.keyLatencies.length < MAX_KEY_LATENCIES) {
+      // The grid's first screen is the start script's; the text's is the program's first.
+      afterNextFrame().then(() => {
+        if (since === null) {
+          if (reading.reading) markFirstScreen();
+        } else if (state.keyLatencies.length < MAX_KEY_LATENCIES) {
           state.keyLatencies.push(performance.now() - since);
         }
       });
@@ -137,7 +144,13 @@ function openPage() {
         failureLine.textContent = failure ? `Внутренняя ошибка: ${failure}` : '';
         failureLine.hidden = !failure;
         showEnd(true);
-        restart.focus();
+        mirror.ended(ENDED_NOTE);
+        reading.ended();
+        // Arranged with the end in the panel, then scrolled to it: the panel shows, and in it
+        // (where it is taller than the window) the note and the button.
+        arrange();
+        restart.focus({ preventScroll: true });
+        for (const shown of [panel, ended]) shown.scrollIntoView({ block: 'nearest', inline: 'nearest' });
       },
     });
   };
@@ -150,7 +163,7 @@ function openPage() {
     keys.push(code);
   };
   // While the protocol shows for copying by hand, keys (Ctrl+C above all) are its own.
-  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing && focusLeftToProgram(document, gridElement));
+  listenToKeyboard(window, sendKey, () => state.running && !protocol.showing && focusLeftToProgram(document, area));
   // Leaving in mid-consultation (a reload, a back swipe) asks first: its answers would be lost.
   window.addEventListener('beforeunload', (event) => {
     if (!state.consultation) return;
@@ -161,15 +174,25 @@ function openPage() {
     // The end may have scrolled the panel into view; the fresh run starts at the top.
     document.body.scrollTo(0, 0);
     mirror.reset();
+    reading.reset();
     model.reset();
     show();
     run();
+    focusProgram();
   });
 
   window.veldoran = {
     state,
     // For tests only: what the page shows, read-only (the README's web section describes it).
     screen: () => model.snapshot(),
+    // The start screen the page carries, painted before the program ran.
+    startScreen: () => {
+      const carried = new ScreenModel();
+      unpackScreen(startScreen, carried);
+      return carried.snapshot();
+    },
+    // The outline the program handed over with it.
+    outline: () => outline,
     // The screen will not change until a key comes: the program waits, or has ended (the grid
     // paints what it is given at once).
     settled: () => !state.running || (keys.programWaiting && !keyTime),

@@ -15,8 +15,8 @@ export async function startProgram(createProgram, compiled, { screen, keys, tone
     onEnd(status, failure);
   };
   const veldoranPage = {
-    present: (cells, row, column, visible, border) =>
-      screen.present(cells, row, column, visible, border),
+    present: (cells, row, column, visible, border, outline) =>
+      screen.present(cells, row, column, visible, border, outline),
     nextKey: () => keys.next(),
     discardKeys: () => keys.discard(),
     tones,

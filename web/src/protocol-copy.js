@@ -6,7 +6,7 @@ export const COPY_LABEL = 'Копировать протокол';
 const COPIED_LABEL = 'Протокол скопирован';
 const COPIED_SHOWN_MS = 2000;
 
-function fallbackDialog(document) {
+function fallbackDialog(document, focusProgram) {
   const dialog = document.createElement('dialog');
   dialog.className = 'protocol';
   dialog.setAttribute('aria-label', 'Протокол консультации');
@@ -17,24 +17,28 @@ function fallbackDialog(document) {
   text.spellcheck = false;
   // The text is there to be selected, not typed into: no soft keyboard.
   text.setAttribute('inputmode', 'none');
+  text.setAttribute('aria-label', 'Текст протокола');
   const close = document.createElement('button');
   close.type = 'button';
   close.textContent = 'Закрыть';
   close.addEventListener('click', () => dialog.close());
+  // Where the browser does not give the focus back itself.
+  dialog.addEventListener('close', focusProgram);
   dialog.append(note, text, close);
   document.body.append(dialog);
   return { dialog, text };
 }
 
 // Builds the button (hidden until the first block comes). `offer(block)` makes `block` the one
-// to copy; `showing` is true while the fallback window is open, when keys belong to it.
-export function createProtocolCopy({ document, navigator }) {
+// to copy; `showing` is true while the fallback window is open, when keys belong to it. Once
+// the block is copied, or its window closed, `focusProgram()` gives the keys back to the program.
+export function createProtocolCopy({ document, navigator, focusProgram }) {
   const button = document.createElement('button');
   button.type = 'button';
   button.className = 'protocol-copy';
   button.textContent = COPY_LABEL;
   button.hidden = true;
-  const fallback = fallbackDialog(document);
+  const fallback = fallbackDialog(document, focusProgram);
   let block = '';
   let labelTimer = null;
 
@@ -45,6 +49,8 @@ export function createProtocolCopy({ document, navigator }) {
   };
   const showSelected = () => {
     fallback.text.value = block;
+    // The window gives the focus back to where it was when it opened, at once, when it closes.
+    focusProgram();
     fallback.dialog.showModal();
     fallback.text.focus();
     fallback.text.select();
@@ -56,6 +62,7 @@ export function createProtocolCopy({ document, navigator }) {
     try {
       await navigator.clipboard.writeText(block);
       copied();
+      focusProgram();
     } catch {
       showSelected();
     }

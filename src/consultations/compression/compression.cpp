@@ -2,7 +2,10 @@
 
 #include <array>
 #include <initializer_list>
+#include <span>
 #include <utility>
+
+#include "engine/ask.hpp"
 
 namespace veldoran {
 namespace {
@@ -35,17 +38,11 @@ Verdict compression_verdict(std::span<const int> totals) {
 
 // Each option stores its points; the introduction promises that any key not shown on the screen
 // leads back to the menu.
-QuestionScreen question(std::vector<ScreenWrite> writes, std::initializer_list<int> points) {
-    QuestionScreen screen{
-        .writes = std::move(writes), .options = {}, .other = {std::nullopt, Flow::main_menu}};
-    for (const int value : points) screen.options.push_back({Points{value}, Flow::next});
-    return screen;
-}
-
-std::vector<ScreenWrite> with(std::vector<ScreenWrite> writes,
-                              const std::vector<ScreenWrite>& standing) {
-    writes.insert(writes.end(), standing.begin(), standing.end());
-    return writes;
+Ask question(std::vector<ScreenWrite> writes, std::initializer_list<int> points,
+             std::span<const ScreenWrite> standing = {}) {
+    Ask question(std::move(writes));
+    question.and_shows(standing).scoring(points).otherwise(Flow::main_menu);
+    return question;
 }
 
 Consultation definition() {
@@ -61,7 +58,7 @@ Consultation definition() {
         {16, 1, "7- Двухстороннее выраженое снижение"},
     };
     const std::vector<ScreenWrite> no_paresis{{9, 1, "1- Отсутствует"}};
-    Consultation c{
+    return {
         .header = {"ЭКСПРЕСС-ДИАГНОСТИКА СДАВЛЕНИЯ ГОЛОВНОГО МОЗГА", 17},
         .intro =
             IntroScreen{
@@ -120,8 +117,8 @@ Consultation definition() {
                         {17, 1, "5- Кома"},
                     },
                     {3, 0, -2, -5, -8}),
-                question(with({{7, 31, "Нарушение психики"}}, no_yes), {1, -2}),
-                question(with({{7, 34, "Нарушение речи"}}, no_yes), {1, -10}),
+                question({{7, 31, "Нарушение психики"}}, {1, -2}, no_yes),
+                question({{7, 34, "Нарушение речи"}}, {1, -10}, no_yes),
                 question(
                     {
                         {7, 29, "Реакция зрачков на свет"},
@@ -138,33 +135,28 @@ Consultation definition() {
                         {13, 1, "3- Отсутствуют"},
                     },
                     {-6, -3, -10}),
-                [] {
-                    // Its options reach row 21, so it asks one row lower.
-                    QuestionScreen pupils = question(
-                        {
-                            {7, 33, "Ширина зрачков"},
-                            {9, 1, "1- Нет нарушений"},
-                            {11, 30, "Умереные нарушения", true},
-                            {13, 1, "2- Анизокория"},
-                            {14, 1, "3- Миоз (с двух сторон)"},
-                            {15, 1, "4- Мидриаз (с двух сторон)"},
-                            {17, 30, "Выраженые нарушения", true},
-                            {19, 1, "5- Анизокория"},
-                            {20, 1, "6- Миоз (с двух сторон)"},
-                            {21, 1, "7- Мидриаз (с двух сторон)"},
-                        },
-                        {0, -2, 3, 1, -6, -3, -3});
-                    pupils.prompt = {23, 2};
-                    return pupils;
-                }(),
+                // Its options reach row 21, so it asks one row lower.
+                question(
+                    {
+                        {7, 33, "Ширина зрачков"},
+                        {9, 1, "1- Нет нарушений"},
+                        {11, 30, "Умереные нарушения", true},
+                        {13, 1, "2- Анизокория"},
+                        {14, 1, "3- Миоз (с двух сторон)"},
+                        {15, 1, "4- Мидриаз (с двух сторон)"},
+                        {17, 30, "Выраженые нарушения", true},
+                        {19, 1, "5- Анизокория"},
+                        {20, 1, "6- Миоз (с двух сторон)"},
+                        {21, 1, "7- Мидриаз (с двух сторон)"},
+                    },
+                    {0, -2, 3, 1, -6, -3, -3})
+                    .prompt_at({23, 2}),
                 question({{7, 31, "Нарушения глотания"}, {9, 1, "1- Есть"}, {11, 1, "2- Нет"}},
                          {-9, 0}),
-                question(with({{7, 33, "Мышечный тонус"}, {9, 1, "1- Нет нарушений"}}, muscle_tone),
-                         {1, -5, -4, 2, -7, -2, 4}),
-                question(
-                    with({{7, 23, "Двигательные рефлекторные нарушения"}, {9, 1, "1- Отсутствуют"}},
-                         muscle_tone),
-                    {3, 0, 0, -1, -6, -2, 0}),
+                question({{7, 33, "Мышечный тонус"}, {9, 1, "1- Нет нарушений"}},
+                         {1, -5, -4, 2, -7, -2, 4}, muscle_tone),
+                question({{7, 23, "Двигательные рефлекторные нарушения"}, {9, 1, "1- Отсутствуют"}},
+                         {3, 0, 0, -1, -6, -2, 0}, muscle_tone),
                 question(
                     {
                         {7, 28, "Патологические рефлексы"},
@@ -174,22 +166,18 @@ Consultation definition() {
                         {15, 1, "4- Нет"},
                     },
                     {-2, -3, -5, 0}),
-                question(with({{7, 31, "Парез конечностей"},
-                               {11, 1, "2- Умерено выражен"},
-                               {13, 1, "3- Выраженый"}},
-                              no_paresis),
-                         {1, -6, -5}),
-                question(with({{7, 31, "Судорожный синдром"},
-                               {11, 1, "2- Джексоновские припадки"},
-                               {13, 1, "3- Клонико-тонические"},
-                               {15, 1, "4- Тонические,экстензорные"}},
-                              no_paresis),
-                         {0, -6, -3, -10}),
-                question(with({{7, 22, "Цианоз кожи лица и слизистых оболочек"}}, yes_no), {-7, 0}),
-                question(
-                    with({{7, 12, "Нарушение дыхания (по ритму,глубине,наличие периодизации)"}},
-                         yes_no),
-                    {-4, 0}),
+                question({{7, 31, "Парез конечностей"},
+                          {11, 1, "2- Умерено выражен"},
+                          {13, 1, "3- Выраженый"}},
+                         {1, -6, -5}, no_paresis),
+                question({{7, 31, "Судорожный синдром"},
+                          {11, 1, "2- Джексоновские припадки"},
+                          {13, 1, "3- Клонико-тонические"},
+                          {15, 1, "4- Тонические,экстензорные"}},
+                         {0, -6, -3, -10}, no_paresis),
+                question({{7, 22, "Цианоз кожи лица и слизистых оболочек"}}, {-7, 0}, yes_no),
+                question({{7, 12, "Нарушение дыхания (по ритму,глубине,наличие периодизации)"}},
+                         {-4, 0}, yes_no),
                 question(
                     {
                         {7, 28, "Частота дыхания (в 1 минуту)"},
@@ -227,16 +215,12 @@ Consultation definition() {
         .result = {ResultScreen::Ground::fresh_header, {10, 3, 74, 4}},
         .verdict = compression_verdict,
     };
-    c.questions.front().clears = true;
-    return c;
 }
 
 }  // namespace
 
-// Built at the first consultation that asks for it, not at every start of the program.
 const Consultation& compression_check() {
-    static const Consultation built = definition();
-    return built;
+    return built_once<definition>();
 }
 
 }  // namespace veldoran

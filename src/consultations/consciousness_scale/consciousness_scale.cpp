@@ -31,14 +31,10 @@ Verdict consciousness_verdict(std::span<const int> totals) {
     return {{&found.verdict, 1}, "полоса " + std::string(found.totals)};
 }
 
-}  // namespace
-
-// Built at the first consultation that asks for it, not at every start of the program.
-const Consultation& consciousness_scale() {
-    static const Consultation definition{
+Consultation definition() {
+    return {
         .header = {"ОПРЕДЕЛЕНИЕ СТЕПЕНИ УГНЕТЕНИЯ СОЗНАНИЯ", 21},
         .intro = std::nullopt,
-        // Only question 1 clears the screen; each later one is drawn over the one before.
         .questions =
             {
                 scored_question(
@@ -49,7 +45,7 @@ const Consultation& consciousness_scale() {
                         {13, 1, "3- В ответ на болевое раздражение"},
                         {15, 1, "4- Отсутствует"},
                     },
-                    {4, 3, 2, 1}, Flow::restart, true),
+                    {4, 3, 2, 1}, Flow::restart),
                 scored_question(
                     {
                         {7, 28, "Двигательная активность"},
@@ -80,7 +76,12 @@ const Consultation& consciousness_scale() {
         .result = {ResultScreen::Ground::last_question, {10, 29, 21, 3}, 49},
         .verdict = consciousness_verdict,
     };
-    return definition;
+}
+
+}  // namespace
+
+const Consultation& consciousness_scale() {
+    return built_once<definition>();
 }
 
 }  // namespace veldoran

@@ -28,8 +28,8 @@ const IntroScreen kIntro{
 };
 
 // Questions 1 and 2 show no heading; the protocol names them as the introduction lists them.
-QuestionScreen named_as_introduced(QuestionScreen question, int item) {
-    question.label = option_text(kIntro.writes, item).value_or("");
+Ask named_as_introduced(Ask question, int item) {
+    question.named(option_text(kIntro.writes, item).value_or(""));
     return question;
 }
 
@@ -48,14 +48,10 @@ Verdict profile_verdict(std::span<const int> totals) {
     return {kIntensiveCareVerdict, rule};
 }
 
-}  // namespace
-
-// Built at the first consultation that asks for it, not at every start of the program.
-const Consultation& hospitalisation_profile() {
-    static const Consultation definition{
+Consultation definition() {
+    return {
         .header = {"НЕОТЛОЖНАЯ НЕВРОЛОГИЯ", 30, "(опред. профиля госпитализации)", 25},
         .intro = kIntro,
-        // Only question 1 clears the screen; each later one is drawn over the one before.
         .questions =
             {
                 named_as_introduced(
@@ -70,7 +66,7 @@ const Consultation& hospitalisation_profile() {
                             {14, 1, "5- Мелкие необширные повреждения туловища"},
                             {16, 1, "6- Повреждений нет"},
                         },
-                        {30, 24, 18, 12, 6, 0}, Flow::restart, true),
+                        {30, 24, 18, 12, 6, 0}, Flow::restart),
                     1),
                 named_as_introduced(scored_question(
                                         {
@@ -173,7 +169,12 @@ const Consultation& hospitalisation_profile() {
         .result = {ResultScreen::Ground::fresh_header, {10, 8, 62, 4}},
         .verdict = profile_verdict,
     };
-    return definition;
+}
+
+}  // namespace
+
+const Consultation& hospitalisation_profile() {
+    return built_once<definition>();
 }
 
 }  // namespace veldoran

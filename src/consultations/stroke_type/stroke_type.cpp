@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "engine/ask.hpp"
+
 namespace veldoran {
 namespace {
 
@@ -19,36 +21,34 @@ Verdict stroke_verdict(std::span<const int> totals) {
     return {kHaemorrhagicVerdict, "равны, что засчитывается как геморрагический"};
 }
 
-const Answer kLeave{std::nullopt, Flow::main_menu};
-
-// The item's own text, then the answer legend that every item shows below it.
-std::vector<ScreenWrite> over_legend(std::vector<ScreenWrite> writes) {
-    writes.insert(writes.end(), {
-                                    {12, 1, "1- Есть"},
-                                    {14, 1, "2- Нет"},
-                                    {16, 1, "3- Выход в меню"},
-                                });
-    return writes;
-}
+// The answer legend that every item shows below its own text.
+const auto kLegend = std::to_array<ScreenWrite>({
+    {12, 1, "1- Есть"},
+    {14, 1, "2- Нет"},
+    {16, 1, "3- Выход в меню"},
+});
 
 // 1 is "yes", 2 "no", 3 leaves; any other number counts as "yes". `yes` holds the
 // haemorrhagic and the ischaemic points.
-QuestionScreen scoring(std::vector<ScreenWrite> writes, Points yes) {
-    const Answer answered_yes{yes, Flow::next};
-    return {.writes = over_legend(std::move(writes)),
-            .options = {answered_yes, {Points{}, Flow::next}, kLeave},
-            .other = answered_yes};
+Ask scoring(std::vector<ScreenWrite> writes, const Points& yes) {
+    Ask item(std::move(writes));
+    item.and_shows(kLegend).scoring(yes).scoring(Points{}).leading(Flow::main_menu).otherwise_as(1);
+    return item;
 }
 
 // Any number other than 1, 2 and 3 goes on to the next item, whichever answer skips it.
-QuestionScreen gate(std::vector<ScreenWrite> writes, Flow on_yes, Flow on_no) {
-    return {.writes = over_legend(std::move(writes)),
-            .options = {{std::nullopt, on_yes}, {std::nullopt, on_no}, kLeave},
-            .other = {std::nullopt, Flow::next}};
+Ask gate(std::vector<ScreenWrite> writes, Flow on_yes, Flow on_no) {
+    Ask item(std::move(writes));
+    item.and_shows(kLegend)
+        .leading(on_yes)
+        .leading(on_no)
+        .leading(Flow::main_menu)
+        .otherwise(Flow::next);
+    return item;
 }
 
 Consultation definition() {
-    Consultation c{
+    return {
         .header = {"ЭКСПРЕСС-ДИАГНОСТИКА ХАРАКТЕРА МОЗГОВОГО ИНСУЛЬТА", 16},
         .columns = {"геморрагический", "ишемический"},
         .intro =
@@ -168,16 +168,12 @@ Consultation definition() {
         .result = {ResultScreen::Ground::header_only, {10, 24, 30, 3}, 48},
         .verdict = stroke_verdict,
     };
-    c.questions.front().clears = true;
-    return c;
 }
 
 }  // namespace
 
-// Built at the first consultation that asks for it, not at every start of the program.
 const Consultation& stroke_type() {
-    static const Consultation built = definition();
-    return built;
+    return built_once<definition>();
 }
 
 }  // namespace veldoran

@@ -148,7 +148,7 @@ void AlsaDevice::close(const std::stop_token& stop) {
 }
 
 void AlsaDevice::play_out(const std::stop_token& stop) {
-    mono_.resize(static_cast<std::size_t>(std::ceil(kFadeSeconds * rate_)) + 1);
+    mono_.resize(static_cast<std::size_t>(std::ceil(kAudibility.fade_seconds * rate_)) + 1);
     oscillator_->render_silence(mono_);
     if (!write_frames(stop)) return;
     // A run shorter than one period never reached the start threshold.

@@ -46,14 +46,15 @@ double sine_of_turn(double turn) {
 
 Waveform waveform_for(double pitch_hz, int sample_rate) {
     const double nyquist = sample_rate / 2.0;
-    if (pitch_hz >= kInaudibleHz || pitch_hz >= 0.45 * sample_rate) return Waveform::silence;
+    if (!kAudibility.audible(pitch_hz, sample_rate)) return Waveform::silence;
     // A square has only odd harmonics: with the third beyond Nyquist, only the sine is left.
     if (3.0 * pitch_hz >= nyquist) return Waveform::sine;
     return Waveform::square;
 }
 
 Oscillator::Oscillator(int sample_rate)
-    : sample_rate_(sample_rate), level_step_(kToneLevel / (kFadeSeconds * sample_rate)) {}
+    : sample_rate_(sample_rate),
+      level_step_(kToneLevel / (kAudibility.fade_seconds * sample_rate)) {}
 
 void Oscillator::render(double pitch_hz, std::span<std::int16_t> out) {
     const Waveform waveform = waveform_for(pitch_hz, sample_rate_);

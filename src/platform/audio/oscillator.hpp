@@ -5,18 +5,15 @@
 #include <cstdint>
 #include <span>
 
+#include "console/tone_timeline.hpp"
+
 namespace veldoran {
 
 // About a quarter of full scale: clearly audible, never harsh.
 inline constexpr double kToneLevel = 8192.0;
-// Starts and stops ramp over this long instead of stepping, which would click.
-inline constexpr double kFadeSeconds = 0.002;
-// Pitches from here up are treated as the silent stretch they were meant to be.
-inline constexpr double kInaudibleHz = 20000.0;
-
 enum class Waveform { square, sine, silence };
 
-// How `pitch_hz` is rendered at `sample_rate`.
+// How `pitch_hz` is rendered at `sample_rate`: silent where kAudibility says so.
 Waveform waveform_for(double pitch_hz, int sample_rate);
 
 class Oscillator {

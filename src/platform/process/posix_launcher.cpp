@@ -1,6 +1,5 @@
 #include "platform/process/posix_launcher.hpp"
 
-#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -62,13 +61,8 @@ int PosixLauncher::run(const std::vector<std::string>& argv) {
     for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGXFSZ})
         sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // Nor the signals this program keeps blocked for its own main loop.
-    sigset_t mask;
-    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-    const sigset_t watched = watched_signals();
-    for (int signal = 1; signal < NSIG; ++signal) {
-        if (sigismember(&watched, signal) == 1) sigdelset(&mask, signal);
-    }
+    // Nor the signals this program keeps blocked for its own main loop: the mask it inherited.
+    const sigset_t mask = inherited_signal_mask();
     posix_spawnattr_setsigmask(&attributes, &mask);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 

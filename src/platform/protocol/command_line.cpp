@@ -44,15 +44,19 @@ void use_controlling_terminal() {
     if (terminal > STDERR_FILENO) ::close(terminal);
 }
 
-std::variant<ProtocolOutput, std::string> open_output(const std::string& target) {
+}  // namespace
+
+std::variant<ProtocolOutput, std::string> CommandLine::open_output(const std::string& target) {
     if (target != "-") return ProtocolOutput::open_file(target);
     if (::isatty(STDOUT_FILENO) != 0) return ProtocolOutput::at_end();
-    auto output = ProtocolOutput::stream(STDOUT_FILENO);
+    auto output = ProtocolOutput::stream(STDOUT_FILENO, [this](int fd, std::string_view bytes) {
+        const int error = write_all(fd, bytes);
+        if (block_written_) block_written_();
+        return error;
+    });
     if (std::holds_alternative<ProtocolOutput>(output)) use_controlling_terminal();
     return output;
 }
-
-}  // namespace
 
 Arguments parse_arguments(std::span<const std::string_view> arguments) {
     Arguments parsed;
@@ -79,19 +83,29 @@ Arguments parse_arguments(std::span<const std::string_view> arguments) {
 }
 
 std::string usage_text() {
-    return "Использование: veldoran [--protocol ФАЙЛ | --protocol -]\n"
-           "Помощь в неотложной неврологии: четыре консультации на экране 80x25.\n"
-           "\n"
-           "  --protocol ФАЙЛ  дописывать в ФАЙЛ протокол каждой консультации: дата и время,\n"
-           "                   ответы, суммы баллов, правило и заключение (файл создаётся\n"
-           "                   с правами 0600; символическая ссылка не допускается)\n"
+    return std::string(
+               "Использование: veldoran [--protocol ФАЙЛ | --protocol -]\n"
+               "Помощь в неотложной неврологии: четыре консультации на экране 80x25.\n"
+               "\n"
+               "  --protocol ФАЙЛ  дописывать в ФАЙЛ протокол каждой консультации: время начала\n"
+               "                   («Дата и время») и окончания («Дата и время окончания»),\n"
+               "                   ответы, суммы баллов, правило и заключение. Файл создаётся\n"
+               "                   с правами 0600; символическая ссылка не допускается; файл,\n"
+               "                   для блока в котором нет места на диске, не принимается.\n"
+               "                   Пока файл заблокирован другой программой (flock), блок ждёт;\n"
+               "                   в конце работы программа ждёт блокировку до ") +
+           std::to_string(ProtocolOutput::kLockWaitAtEnd.count()) +
+           " с\n"
            "  --protocol -     выводить протоколы на стандартный вывод: на терминал после\n"
            "                   выхода, в файл или канал по окончании каждой консультации\n"
            "  --help           показать эту справку и выйти\n"
            "  --version        показать версию и выйти\n"
            "\n"
+           "Ctrl+L при любом вопросе рисует весь экран заново; набранный ответ остаётся.\n"
+           "\n"
            "Коды выхода: 0 - обычное завершение, 2 - неверный вызов или файл протокола\n"
-           "не открывается, 3 - часть протокола не записана (она выведена в stderr).\n";
+           "не открывается (или в нём нет места), 3 - часть протокола не записана\n"
+           "(она выведена в stderr).\n";
 }
 
 namespace {
@@ -126,6 +140,14 @@ std::optional<int> CommandLine::start(int argc, char** argv) {
     output_.emplace(std::move(std::get<ProtocolOutput>(opened)));
     recorder_ = ProtocolRecorder(clock_, *output_);
     return std::nullopt;
+}
+
+int CommandLine::write_held_back() {
+    return output_ ? output_->write_held_back() : -1;
+}
+
+int CommandLine::ending_signal() const {
+    return output_ ? output_->ending_signal() : 0;
 }
 
 int CommandLine::finish(int status) {

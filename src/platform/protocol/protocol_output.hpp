@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,31 +36,50 @@ class ProtocolOutput : public ProtocolSink {
     ~ProtocolOutput() override;
 
     // A block goes out whole, on a line of its own, or not at all; one that does not is kept
-    // for `finish`.
+    // for `finish`. While another program holds the file's lock, blocks wait for it in order.
     void deliver(const std::string& block) override;
 
-    // Once the terminal is restored: standard output gets its waiting blocks, standard error
-    // the blocks that could not be written and one line saying so. False if anything was lost.
+    // Writes the blocks that wait for another program's lock, if it is free now. Returns in how
+    // many milliseconds to try again, or -1 when no block waits.
+    int write_held_back();
+
+    // Once the terminal is restored: blocks that still wait for the lock are waited for a
+    // while, saying so on stderr; standard output gets its blocks for the end; standard error
+    // gets the blocks that could not be written and one line saying so. False if anything was
+    // lost.
     bool finish();
+
+    // An ending signal (SIGINT, SIGTERM ...) that cut finish's wait short, or 0: the program
+    // ends by it.
+    int ending_signal() const { return ending_signal_; }
+
+    // How long finish waits for another program's lock at most.
+    static constexpr std::chrono::seconds kLockWaitAtEnd{10};
+    void set_lock_wait_at_end(std::chrono::milliseconds wait) { lock_wait_at_end_ = wait; }
 
   private:
     enum class Kind { file, stream, at_end };
 
-    ProtocolOutput(Kind kind, int fd, std::string where, Writer writer);
+    ProtocolOutput(Kind kind, int fd, std::string name, std::string where, Writer writer);
 
-    std::optional<std::string> append(const std::string& block);
+    bool try_append(const std::string& block);
     std::optional<std::string> append_to_file(const std::string& text);
     bool ends_with_line_end(off_t size) const;
     void lose(const std::string& block, std::string problem);
+    void wait_for_the_lock();
 
     Kind kind_;
-    int fd_;           // owned, except standard output itself for `at_end`
-    int reader_ = -1;  // the file for reading its last byte, where it can be read
+    int fd_;            // owned, except standard output itself for `at_end`
+    int reader_ = -1;   // the file for reading its last byte, where it can be read
+    std::string name_;  // "файл протокола «card.txt»", for the wait at the end
     std::string where_;  // "в файл протокола «card.txt»", for the message about lost blocks
     Writer writer_;
-    std::vector<std::string> waiting_;          // for standard output at the end
+    std::chrono::milliseconds lock_wait_at_end_;
+    std::vector<std::string> for_the_end_;      // for standard output at the end
+    std::deque<std::string> held_back_;         // waiting for another program's lock
     std::vector<std::string> lost_;             // not written, for standard error
     std::optional<std::string> first_problem_;  // why the first lost block was lost
+    int ending_signal_ = 0;
 };
 
 // The Russian reason for an errno value in a message about output that failed.

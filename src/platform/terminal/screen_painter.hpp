@@ -22,6 +22,10 @@ struct PaintCell {
 
 inline constexpr int kDefaultColour = -1;
 
+// Window sides beyond what any screen shows are too large to matter: the grid takes the top
+// left of a frame this large at most.
+inline constexpr int kLargestSide = 1000;
+
 // The whole terminal window: rows x columns cells, 0-based, and the cursor.
 struct PaintFrame {
     int rows = 0;

@@ -86,13 +86,7 @@ void restore_now() {
 
 void restore_and_reraise(int signal) {
     restore_now();
-    std::signal(signal, SIG_DFL);
-    // The signal may be blocked in this thread; unblocked here its default action happens.
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, signal);
-    raise(signal);
-    pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+    end_by_signal(signal);
 }
 
 void install(int signal, void (*handler)(int), int flags) {
@@ -109,6 +103,15 @@ bool noted(int signal) {
 
 int g_late_end = 0;
 
+sigset_t g_inherited_mask;
+
+sigset_t only(int signal) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    return set;
+}
+
 // Ends of the session that came after the main loop's last look are taken, so that none ends
 // the program before its last writes (the blocks for standard output); the first is kept.
 void keep_late_end(const sigset_t& pending) {
@@ -116,9 +119,7 @@ void keep_late_end(const sigset_t& pending) {
         if (!ends_program(signal)) continue;
         const bool waiting = sigismember(&pending, signal) == 1;
         if (waiting) {
-            sigset_t just_this;
-            sigemptyset(&just_this);
-            sigaddset(&just_this, signal);
+            const sigset_t just_this = only(signal);
             const timespec now{0, 0};
             sigtimedwait(&just_this, nullptr, &now);
         }
@@ -140,6 +141,14 @@ SignalWatch::SignalWatch() {
     g_late_end = 0;
     const sigset_t watched_set = watched_signals();
     pthread_sigmask(SIG_BLOCK, &watched_set, &mask_at_start_);
+    g_inherited_mask = mask_at_start_;
+    // A parent may have blocked what the program handles; the rest stays as inherited.
+    waiting_mask_ = mask_at_start_;
+    for (const int signal : watch_order()) sigdelset(&waiting_mask_, signal);
+    sigset_t faults;
+    sigemptyset(&faults);
+    for (const int signal : kFaults) sigaddset(&faults, signal);
+    pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
     for (int signal = 1; signal < NSIG; ++signal) {
         if (!usable(signal) || among(kHarmless, signal)) continue;
         struct sigaction& before = actions_at_start_[signal];
@@ -178,7 +187,7 @@ short SignalWatch::wait(int fd, short events, int timeout_ms) {
     pollfd watched_fd{fd, events, 0};
     timespec limit{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
     const int ready =
-        ppoll(&watched_fd, fd >= 0 ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &mask_at_start_);
+        ppoll(&watched_fd, fd >= 0 ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &waiting_mask_);
     return ready > 0 ? watched_fd.revents : 0;
 }
 
@@ -206,6 +215,17 @@ int late_ending_signal() {
     return g_late_end;
 }
 
+sigset_t inherited_signal_mask() {
+    return g_inherited_mask;
+}
+
+void end_by_signal(int signal) {
+    std::signal(signal, SIG_DFL);
+    const sigset_t just_this = only(signal);
+    raise(signal);
+    pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+}
+
 void stop_until_continued(bool whole_group) {
     install(SIGTSTP, SIG_DFL, 0);
     if (whole_group) {
@@ -215,9 +235,7 @@ void stop_until_continued(bool whole_group) {
     }
     // Blocked until now; unblocked, it stops the process here (unless its process group is
     // orphaned and so cannot be stopped), and the call returns once continued.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
+    const sigset_t stop = only(SIGTSTP);
     pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     install(SIGTSTP, note, SA_RESTART);

@@ -39,12 +39,20 @@ class SignalWatch {
 
   private:
     sigset_t mask_at_start_{};
+    sigset_t waiting_mask_{};  // the one at start without the watched signals
     struct sigaction actions_at_start_[NSIG] {};
 };
 
 // An end of the session that came after the main loop last looked, or 0: the program ends by
 // it once its last writes are done.
 int late_ending_signal();
+
+// The signal mask the program was started with, for the programs it starts.
+sigset_t inherited_signal_mask();
+
+// Takes `signal`'s default action, even where the mask inherited blocks it; returns only when
+// that action ends nothing.
+void end_by_signal(int signal);
 
 // Stops the process as SIGTSTP's default action would (the whole process group when
 // `whole_group`, as a terminal's suspend character does); returns once it is continued.

@@ -32,6 +32,9 @@ termios key_by_key_mode(const termios& original) {
     termios mode = original;
     mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    // The program's bytes go out as they are: no case change (olcuc) or line-end change can
+    // touch its escape sequences.
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     mode.c_cflag |= CS8;
     mode.c_cc[VMIN] = 1;

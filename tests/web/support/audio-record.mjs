@@ -1,6 +1,10 @@
 // What reaches Web Audio, recorded: each oscillator with its start, stop and pitch automation and
 // the gain it feeds, and the tones a listener hears from that.
 
+// What of each tone may sound, as the program's timeline hands it to the page with every tone;
+// for the tests that give the page's tone port tones of their own.
+export const AUDIBILITY = { fadeSeconds: 0.002, silentFromHz: 20000, silentFromRateShare: 0.45 };
+
 // Keeps an AudioParam's timeline as the browser does: events sorted by time, and a cancel
 // removes every event at or after its time.
 function recordEvent(events, kind, value, time) {
