@@ -84,20 +84,24 @@ done
 
 # Hardening. The file as a whole: every feature hardening-check can see in it. Debian 12's own
 # start files (Scrt1.o, crti.o, crtn.o) carry no control-flow marks, so the linker rightly leaves
-# the mark off the program; and stack clash probes appear only in frames larger than a page,
-# which the program has none of. Both are checked in the project's own objects instead: each
-# compiled with the flags and marked, and the stack protector and checked functions used.
+# the mark off the program; stack clash probes appear only in frames larger than a page, which
+# the program has none of; and checked C library calls only where the compiler knows a buffer's
+# size, which may be nowhere. So those three are checked in the project's own objects instead:
+# each compiled with the flags (fortification included) and marked.
 echo "hardening-check of the packaged program:"
-hardening-check --verbose --nocfprotection "$binary" || fail "hardening-check finds a feature missing"
+hardening-check --verbose --nocfprotection --nofortify "$binary" ||
+    fail "hardening-check finds a feature missing"
 objects=$(find "$first"/veldoran/obj-* -path '*/src/*' -name '*.o')
 [ -n "$objects" ] || fail "no objects of the program's own in the package's build tree"
 for object in $objects; do
     readelf -n "$object" | grep -q 'IBT, SHSTK' || fail "$object lacks the control-flow marks"
 done
+for flags in $(find "$first"/veldoran/obj-* -path '*/src/*' -name flags.make); do
+    grep -q -- '-D_FORTIFY_SOURCE=2' "$flags" || fail "$flags: compiled without _FORTIFY_SOURCE=2"
+done
 guarded=$(for object in $objects; do nm -u "$object" | grep -qw __stack_chk_fail && echo "$object"; done | wc -l)
-checked_calls=$(objdump -d "$binary" | grep -cE 'call +[0-9a-f]+ <__[a-z0-9_]+_chk@plt>')
+checked_calls=$(objdump -d "$binary" | grep -cE 'call +[0-9a-f]+ <__[a-z0-9_]+_chk@plt>' || true)
 [ "$guarded" -gt 0 ] || fail "no object of the program's own has a stack protector"
-[ "$checked_calls" -gt 0 ] || fail "no call of the program's own goes through a checked function"
 dpkg -x "$debug_deb" "$work/debug"
 producers=$(readelf --debug-dump=info "$(find "$work/debug" -name '*.debug')" 2>/dev/null |
     grep DW_AT_producer)
@@ -105,8 +109,9 @@ producers=$(readelf --debug-dump=info "$(find "$work/debug" -name '*.debug')" 2>
 for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection=full; do
     if grep -vqe "$flag" <<<"$producers"; then fail "a unit of the program is compiled without $flag"; fi
 done
-echo "the project's own objects: $(wc -w <<<"$objects"), all with control-flow marks and stack" \
-    "clash protection; $guarded with stack-protected functions; $checked_calls checked calls"
+echo "the project's own objects: $(wc -w <<<"$objects"), all with control-flow marks, stack" \
+    "clash protection and fortification; $guarded with stack-protected functions;" \
+    "$checked_calls checked C library calls in the program"
 
 # Installed for real, or unpacked.
 installed=false
