@@ -1,3 +1,5 @@
+# cmake/: build pieces the top-level CMakeLists.txt includes: the version, hardening, installation
+# and the web edition.
 # The terminal program's own code hardened in every build, `make run`'s as much as the package's:
 # Debian's hardening flags, and those its dpkg-buildflags does not add yet.
 include(CheckCXXCompilerFlag)

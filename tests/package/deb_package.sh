@@ -1,3 +1,5 @@
+# tests/package/: the Debian package, the manual pages, the quiet Release build and reproducible
+# builds.
 # The Debian package as a packager takes it: built with dpkg-buildpackage in two folders of
 # different names and depths (the packages must be identical), lintian-clean, hardened, its
 # libraries from Debian's packages; then installed, used (--version, both manual pages, a
