@@ -108,6 +108,14 @@ if (scriptAt < 0) throw new Error('build.mjs: page.html has no start script');
 const page = (template.slice(0, scriptAt) + font + startTag + rest + template.slice(scriptAt + startTag.length))
   .replace('/*PAGE-CSS*/', () => css)
   .replace('/*START-SCRIPT*/', () => startJs);
-await writeFile(args.out, page);
+// The licences travel with the page: the program's, and the embedded font's. At the end, after
+// everything the first screen needs.
+const notices = await Promise.all(
+  ['LICENSE', 'LICENSE.DejaVu'].map((name) => readFile(path.join(webDir, '..', name), 'utf8')),
+);
+if (notices.some((notice) => notice.includes('--'))) {
+  throw new Error('build.mjs: a licence would end its comment early');
+}
+await writeFile(args.out, `${page}<!--\n${notices.join('\n')}-->\n`);
 // Served over http(s), the page also installs as an app and opens offline with these beside it.
 await writeInstallableFiles(path.dirname(path.resolve(args.out)), path.basename(args.out));
