@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     {
         TerminfoTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
         terminal.between_keys([&command_line] { return command_line.write_held_back(); });
+        command_line.after_block_on_standard_output([&terminal] { terminal.repaint_whole(); });
         ToneQueueOptions options;
         options.blocked_in_player = watched_signals();
         options.interrupted = [&terminal] { return terminal.interruption_waiting(); };
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
         PosixLauncher launcher;
         Console console(terminal, tones, launcher, environment_variable);
         end = run_program(console, command_line.recorder());
+        command_line.after_block_on_standard_output({});
     }
     // The terminal is restored by now, so a message or a signal's default action is safe.
     if (!end.failure.empty()) report(std::string(kInternalFailure) + ": " + end.failure);

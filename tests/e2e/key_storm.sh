@@ -10,6 +10,11 @@ control_bytes=(01 02 04 05 06 07 08 09 0b 0c 0e 0f 10 11 12 14 15 16 17 18 19 1a
 sequences=("1b 5b 41" "1b 4f 50" "1b 5b 31 3b 35 43" "1b 5b 32 30 30 7e" "1b 5b" "1b 4f" "1b 5b 4d 20 21 21")
 cyrillic=("Жёлтый" "абв" "Я" "ЭТО ОГЛУШЕНИЕ")
 
+# Once the program has done all it had to, the terminal emulator may still be reading what it
+# drew (a whole repaint after Ctrl+L or Ctrl+Z comes in pieces): what the screen must show is
+# waited for, never read once.
+screen_matches() { grep -qE -- "$1" <<<"$(screen)"; }
+
 hex_bytes() {
     local count=$1 out=() i
     for ((i = 0; i < count; i++)); do out+=("$(printf '%02x' $((128 + RANDOM % 128)))"); done
@@ -49,7 +54,7 @@ answer_after_burst() {
     # The answer must not follow the Esc at once, or the two read as Alt+digit, which is ignored;
     # the field may already have been empty, so its look does not say the Esc has been read.
     settled_after_mark
-    grep -qE 'ENTER\? *[═╝]*$' <<<"$(screen)" || fail "Esc did not empty the answer field after a burst"
+    wait_until "Esc did not empty the answer field after a burst" screen_matches 'ENTER\? *[═╝]*$'
     if [ "${2-}" = keypad ]; then
         tmx send-keys -t e2e "KP$1" KPEnter
     else
@@ -69,11 +74,11 @@ for sequence in "1b 5b 41" "1b 5b 48" "1b 5b 46" "1b 5b 31 31 7e" "1b 5b 31 3b 3
     tmx send-keys -t e2e -H $sequence
 done
 settled_after_mark
-grep -qE 'ENTER\? 12 *$' <<<"$(screen)" || fail "an unknown key sequence typed into the line"
+wait_until "an unknown key sequence typed into the line" screen_matches 'ENTER\? 12 *$'
 mark_settled
 tmx send-keys -t e2e -H 1b 5b 44
 settled_after_mark
-grep -qE 'ENTER\? 1 *$' <<<"$(screen)" || fail "the normal-mode Left arrow did not erase"
+wait_until "the normal-mode Left arrow did not erase" screen_matches 'ENTER\? 1 *$'
 tmx send-keys -t e2e BSpace
 
 RANDOM=7919
@@ -94,7 +99,7 @@ for round in 1 2 3; do
     wait_for "5- Отсутствие речи"
     answer_after_burst 1
     wait_for "Выход в меню - ENTER?"
-    shows "ЭТО ОГЛУШЕНИЕ" || fail "the verdict is not the one answered"
+    wait_until "the verdict is not the one answered" shows "ЭТО ОГЛУШЕНИЕ"
     answer_after_burst ""
     wait_for_menu
 done

@@ -1,5 +1,6 @@
 # The same clean screens on every common terminal type: no padding marks ($<5>) or other stray
-# control text, no prompt cut short, and the terminal as it was afterwards.
+# control text, no prompt cut short, and the terminal as it was afterwards; a description that
+# asks for a delay of minutes does not stall the program.
 source "$(dirname "$0")/lib.bash"
 
 # The screen holds only the program's own text: no padding mark, no escape shown as text.
@@ -36,3 +37,13 @@ for term in "${terms[@]}"; do
     ! grep -qF '$<' <<<"$(screen)" || fail "$term: a padding mark after the end"
     stop_session
 done
+
+echo "--- a description whose clear screen asks for a delay of 100 s"
+infocmp -x xterm-256color |
+    sed 's/^xterm-256color|[^,]*,/slow-clear|clear with a long delay,/; s/clear=[^,]*,/clear=\\E[H\\E[2J$<99999\/>,/' \
+        >"$WORK/slow-clear.src"
+tic -x -o "$WORK/terminfo" "$WORK/slow-clear.src"
+start_program "TERMINFO=$WORK/terminfo" TERM=slow-clear
+to_menu
+expect_clean "a long delay, menu"
+leave_from_menu

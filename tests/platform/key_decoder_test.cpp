@@ -19,7 +19,8 @@ using std::chrono::milliseconds;
 
 // Keys by short names: a typed character as itself, "-" for a key that is ignored.
 std::string name_of(const DecodedKey& decoded) {
-    if (decoded.suspend) return "suspend";
+    if (decoded.request == TerminalRequest::suspend) return "suspend";
+    if (decoded.request == TerminalRequest::repaint) return "repaint";
     switch (decoded.key.kind) {
         case KeyKind::Character:
             return std::string(1, decoded.key.ch);
@@ -77,6 +78,10 @@ TEST_F(Utf8Locale, TurnsTerminalBytesIntoProgramKeys) {
         {"backspace as ^H and as DEL", "\b\x7f", {"Backspace", "Backspace"}},
         {"ctrl+c is the break", "\x03", {"Break"}},
         {"ctrl+z suspends", "1\x1a", {"1", "suspend"}},
+        {"ctrl+l repaints",
+         "2\x0c"
+         "3",
+         {"2", "repaint", "3"}},
         {"other controls", "\x01\t\x1c", {"-", "-", "-"}},
         {"a lone Esc, once nothing follows", "\x1b", {"Esc"}},
         {"Esc twice", "\x1b\x1b", {"Esc", "Esc"}},

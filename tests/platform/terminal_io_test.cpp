@@ -68,6 +68,19 @@ TEST_F(Description, TerminalsThatCannotAddressTheCursorAreRefused) {
     }
 }
 
+TEST(PaddingMarks, AreDroppedWhateverDelayTheyAskFor) {
+    const struct {
+        const char* stored;
+        const char* sent;
+    } cases[] = {
+        {"\x1b[K$<3>", "\x1b[K"},
+        {"$<2.5*>\x1b[H\x1b[2J$<99999/>", "\x1b[H\x1b[2J"},
+        {"\x1b(B\x1b[m$<100*/>x", "\x1b(B\x1b[mx"},
+        {"$5 $<> $<x> $<5", "$5 $<> $<x> $<5"},  // no padding mark: sent as it stands
+    };
+    for (const auto& one : cases) EXPECT_EQ(terminfo::without_padding(one.stored), one.sent);
+}
+
 TEST(ParameterCheck, NumbersPassAndStringsOrUnknownCodesDoNot) {
     const struct {
         const char* format;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace veldoran {
 namespace {
@@ -148,20 +150,110 @@ TEST(TerminalState, AnUnfinishedKeyWaitsOnlyUntilTheEscapeTimeout) {
     EXPECT_EQ(state.decode(kStart + kEscapeTimeout)->key.kind, KeyKind::Esc);
     EXPECT_EQ(state.wait_limit_ms(kStart + kEscapeTimeout), -1);
     state.feed("\x1a", kStart);
-    EXPECT_TRUE(state.decode(kStart)->suspend);
+    EXPECT_EQ(state.decode(kStart)->request, TerminalRequest::suspend);
 }
 
-TEST(TerminalState, EachSignalTheMainLoopTakesHasItsMeaning) {
-    EXPECT_EQ(action_for(SIGWINCH).meaning, SignalMeaning::resized);
-    EXPECT_EQ(action_for(SIGTSTP).meaning, SignalMeaning::stop);
-    EXPECT_EQ(action_for(SIGCONT).meaning, SignalMeaning::continued);
-    EXPECT_EQ(action_for(SIGINT).key.kind, KeyKind::Break);
-    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGRTMIN + 3}) {
-        const SignalAction action = action_for(signal);
-        EXPECT_EQ(action.meaning, SignalMeaning::key);
-        EXPECT_EQ(action.key.kind, KeyKind::Terminate);
-        EXPECT_EQ(action.key.signal, signal);
+// Where the process stands when a decision is made.
+constexpr JobPlace kJob{.can_stop = true, .in_foreground = true};
+constexpr JobPlace kNoJobControl{.can_stop = false, .in_foreground = true};
+constexpr JobPlace kInBackground{.can_stop = true, .in_foreground = false};
+
+using Step = TerminalStep;
+using Change = std::function<Reaction(TerminalState&)>;
+
+Change signal(int number, JobPlace place = kJob) {
+    return [=](TerminalState& state) { return state.signal_taken(number, place); };
+}
+Change request(TerminalRequest request, JobPlace place = kJob) {
+    return [=](TerminalState& state) { return state.requested(request, place); };
+}
+Change continued(bool in_foreground) {
+    return [=](TerminalState& state) { return state.continued(in_foreground); };
+}
+const Change kNothing = [](TerminalState&) { return Reaction{}; };
+const Change kForegroundRegained = [](TerminalState& state) { return state.foreground_regained(); };
+const Change kHandOver = [](TerminalState& state) { return state.hand_over(); };
+const Change kTakeBack = [](TerminalState& state) { return state.take_back(); };
+const Change kEndNoted = [](TerminalState& state) {
+    state.ending_noted();
+    return Reaction{};
+};
+// Stopped by its own suspend key, and continued in the background.
+const Change kInBackgroundAfterStop = [](TerminalState& state) {
+    state.requested(TerminalRequest::suspend, kJob);
+    return state.continued(false);
+};
+
+Reaction steps(std::vector<TerminalStep> steps) {
+    return {std::move(steps), std::nullopt};
+}
+Reaction key(Key key) {
+    return {{}, key};
+}
+
+TEST(TerminalState, SignalsAndTheTerminalsOwnKeysAreTransitionsThatSayWhatToDo) {
+    const struct {
+        const char* name;
+        Change before;  // reaches the state the change starts from
+        Change change;
+        Reaction reaction;
+        Leaving leaving;  // afterwards, were the program to end now
+    } cases[] = {
+        {"a resize", kNothing, signal(SIGWINCH), steps({Step::resize}), Leaving::drained},
+        {"the break", kNothing, signal(SIGINT), key(Key::of(KeyKind::Break)), Leaving::drained},
+        {"the end of the session", kNothing, signal(SIGTERM), key(Key::terminate(SIGTERM)),
+         Leaving::at_once},
+        {"a hangup", kNothing, signal(SIGHUP), key(Key::terminate(SIGHUP)), Leaving::at_once},
+        {"any other ending signal", kNothing, signal(SIGRTMIN + 3),
+         key(Key::terminate(SIGRTMIN + 3)), Leaving::at_once},
+        {"an end noted while output waits", kEndNoted, signal(SIGWINCH), steps({Step::resize}),
+         Leaving::at_once},
+        {"a stop sent to it alone", kNothing, signal(SIGTSTP),
+         steps({Step::hand_over, Step::stop_alone}), Leaving::untouched},
+        {"the suspend key", kNothing, request(TerminalRequest::suspend),
+         steps({Step::hand_over, Step::stop_group}), Leaving::untouched},
+        {"a stop with no job control to continue it", kNothing, signal(SIGTSTP, kNoJobControl),
+         steps({}), Leaving::drained},
+        {"the suspend key with no job control", kNothing,
+         request(TerminalRequest::suspend, kNoJobControl), steps({}), Leaving::drained},
+        {"Ctrl+L", kNothing, request(TerminalRequest::repaint), steps({Step::repaint}),
+         Leaving::drained},
+        {"continued in the foreground after its stop", request(TerminalRequest::suspend),
+         continued(true), steps({Step::take_back}), Leaving::drained},
+        {"continued in the background after its stop", request(TerminalRequest::suspend),
+         continued(false), steps({Step::wait_for_foreground}), Leaving::untouched},
+        {"continued in the foreground after another's stop", kNothing, signal(SIGCONT),
+         steps({Step::take_back}), Leaving::drained},
+        {"continued in the background after another's stop", kNothing,
+         signal(SIGCONT, kInBackground), steps({Step::wait_for_foreground}), Leaving::untouched},
+        {"back in the foreground", kInBackgroundAfterStop, kForegroundRegained,
+         steps({Step::take_back}), Leaving::drained},
+        {"an end in the background leaves the terminal to the shell",
+         [](TerminalState& state) {
+             kInBackgroundAfterStop(state);
+             return kEndNoted(state);
+         },
+         kForegroundRegained, steps({}), Leaving::untouched},
+        {"the interpreter gets the terminal", kNothing, kHandOver, steps({Step::hand_over}),
+         Leaving::untouched},
+        {"and gives it back", kHandOver, kTakeBack, steps({Step::take_back}), Leaving::drained},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.name);
+        TerminalState state = state_of_terminal();
+        one.before(state);
+        EXPECT_EQ(one.change(state), one.reaction);
+        EXPECT_EQ(state.leaving(), one.leaving);
+        EXPECT_EQ(state.handed_over(), one.leaving == Leaving::untouched);
     }
+}
+
+TEST(TerminalState, ATerminalThatIsGoneIsTheEndOfTheSessionFromThenOn) {
+    TerminalState state = state_of_terminal();
+    EXPECT_EQ(state.end_of_session(), std::nullopt);
+    state.terminal_gone();
+    EXPECT_EQ(state.end_of_session(), Key::terminate(SIGHUP));
+    EXPECT_EQ(state.end_of_session(), Key::terminate(SIGHUP));
 }
 
 }  // namespace

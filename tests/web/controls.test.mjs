@@ -6,18 +6,24 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { pageUrl, waitUntilSettled } from './browser.mjs';
-import { launchEngine } from './engines.mjs';
+import { openProgram, sharedBrowser, waitUntilSettled } from './browser.mjs';
+import { launchEngine, openProgramIn } from './engines.mjs';
+import { choose, TO_MENU } from './menu.mjs';
 import { readPage, typeKeys } from './page-screen.mjs';
+import { asPhone, PHONE_LANDSCAPE } from './phone.mjs';
+import { readExpectedScreens } from './screen-file.mjs';
 
 // Windows in CSS pixels at their device scale; `keypad`: a touch screen's, shown.
 const WINDOWS = [
+  // WebKitGTK's window is never that narrow.
+  { name: 'small upright phone', width: 320, height: 480, keypad: true, notIn: 'webkit' },
   { name: 'upright phone', width: 412, height: 915, keypad: true },
   { name: 'phone on its side', width: 915, height: 412, keypad: true },
   { name: 'short landscape', width: 740, height: 280, keypad: true },
   { name: '16:10 laptop 1280×800', width: 1280, height: 800, everythingShows: true },
   { name: '16:10 laptop 1440×900', width: 1440, height: 900, everythingShows: true },
   { name: '16:10 laptop 1920×1200 at 150 %', width: 1280, height: 800, deviceScaleFactor: 1.5, everythingShows: true },
+  { name: '4K monitor', width: 3840, height: 2160, everythingShows: true },
   // Browser zoom: a higher device pixel ratio and fewer CSS pixels (as zoom.test.mjs has it).
   ...[1, 2, 4].map((zoom) => ({
     name: `1366×768 at zoom ${zoom * 100} %`,
@@ -27,19 +33,18 @@ const WINDOWS = [
   })),
 ];
 
-// The consciousness scale to its verdict, back to the menu, and the program's end.
+// Each screen on the way to a verdict of the consciousness scale (its expected screens), then
+// the menu again and the program's end; each step's keys from the start.
+const expected = await readExpectedScreens();
+const VERDICT = expected.get('consciousness_verdict_stunning');
 const SCREENS = [
-  { name: 'the start screen', keys: '' },
-  { name: 'the menu', keys: '1\r' },
-  { name: 'the first question', keys: '2\r' },
-  { name: 'the second question', keys: '2\r' },
-  { name: 'the third question', keys: '2\r' },
-  { name: 'the verdict', keys: '1\r' },
-  { name: 'the menu again', keys: '\r' },
-  { name: 'the end', keys: '6\r' },
+  ...[...expected.values()]
+    .filter((screen) => VERDICT.keys.startsWith(screen.keys))
+    .sort((a, b) => a.keys.length - b.keys.length)
+    .map(({ name, keys }) => ({ name, keys })),
+  { name: 'the menu again', keys: `${VERDICT.keys}\r` },
+  { name: 'the end', keys: `${VERDICT.keys}\r${choose('exit')}` },
 ];
-
-const TOUCH_USER_AGENT = 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile';
 
 // Where each control is, in the page as it stands and once scrolled to; run in the page.
 function controlsInView() {
@@ -108,18 +113,12 @@ function controlsInView() {
 
 async function openAt(engine, window) {
   const { width, height, deviceScaleFactor = 1 } = window;
-  const page = await engine.newPage({ width, height, deviceScaleFactor });
   // Chromium can be a touch screen; elsewhere the keypad is switched on as a user would.
-  const touch = window.keypad && engine.name === 'chromium';
-  if (touch) {
-    await page.emulate({
-      viewport: { width, height, deviceScaleFactor, isMobile: true, hasTouch: true, isLandscape: width > height },
-      userAgent: TOUCH_USER_AGENT,
-    });
+  if (window.keypad && engine.name === 'chromium') {
+    return openProgram(engine, asPhone({ ...PHONE_LANDSCAPE, width, height, isLandscape: width > height }));
   }
-  await page.goto(pageUrl());
-  await waitUntilSettled(page);
-  if (window.keypad && !touch) await pressButton(page, 'Клавиатура');
+  const page = await openProgramIn(engine, { width, height, deviceScaleFactor });
+  if (window.keypad) await pressButton(page, 'Клавиатура');
   return page;
 }
 
@@ -127,26 +126,22 @@ async function openAt(engine, window) {
 const pressButton = (page, label) =>
   page.evaluate((text) => [...document.querySelectorAll('button')].find((button) => button.textContent === text).click(), label);
 
+// One engine for the whole file.
+const shared = sharedBrowser(launchEngine);
+
 describe('every control in view', () => {
-  let engine;
-
-  before(async () => {
-    engine = await launchEngine();
-  });
-
-  after(async () => {
-    await engine?.close();
-  });
-
   for (const window of WINDOWS) {
     it(`${window.name}: at each screen every control shows or is reached by scrolling`, async (t) => {
-      if (!engine.takesScale(window.deviceScaleFactor ?? 1)) {
-        t.skip(`${engine.name} takes no device scale ${window.deviceScaleFactor}`);
+      const { name } = shared.browser;
+      if (!shared.browser.takesScale(window.deviceScaleFactor ?? 1) || window.notIn === name) {
+        t.skip(`${name} cannot show this window`);
         return;
       }
-      const page = await openAt(engine, window);
+      const page = await openAt(shared.browser, window);
+      let typed = '';
       for (const screen of SCREENS) {
-        await typeKeys(page, screen.keys);
+        await typeKeys(page, screen.keys.slice(typed.length));
+        typed = screen.keys;
         const at = `${window.name}, ${screen.name}`;
         const found = await page.evaluate(controlsInView);
         assert.deepEqual(found.unreachable, [], `${at}: not reached by scrolling`);
@@ -161,7 +156,7 @@ describe('every control in view', () => {
           assert.equal(found.endShows, true, `${at}: "Программа завершена" and "Начать заново" out of view`);
           assert.ok(found.focusOnRestart, `${at}: the focus on "Начать заново"`);
         }
-        if (screen.name === 'the verdict') assert.ok(found.controls.includes('Копировать протокол'), `${at}: ${found.controls}`);
+        if (screen.name === VERDICT.name) assert.ok(found.controls.includes('Копировать протокол'), `${at}: ${found.controls}`);
       }
       await page.close();
     });
@@ -191,28 +186,17 @@ async function pressWithEnter(page, selector) {
 const SWITCH = (label) => `#panel .switches button:nth-child(${label === 'Клавиатура' ? 1 : 2})`;
 
 describe('the focus back on the program', () => {
-  let engine;
-
-  before(async () => {
-    engine = await launchEngine();
-  });
-
-  after(async () => {
-    await engine?.close();
-  });
 
   it('after each page button has done its work, the next digit is an answer', async () => {
-    const page = await engine.newPage({ width: 1366, height: 768 });
-    await page.goto(pageUrl());
-    await waitUntilSettled(page);
-    await typeKeys(page, '1\r2\r');
+    const page = await openProgramIn(shared.browser, { width: 1366, height: 768 });
+    await typeKeys(page, TO_MENU + choose('consciousness'));
     for (const label of ['Клавиатура', 'Клавиатура', 'Чтение с экрана', 'Чтение с экрана']) {
       await pressWithEnter(page, SWITCH(label));
       await assertDigitReachesProgram(page, `"${label}"`);
     }
     // To the verdict and back to the menu, with the block to copy. The clipboard takes it, then
     // refuses it: the block shows in its window, closed by its button, then by Esc.
-    await typeKeys(page, '2\r2\r1\r\r');
+    await typeKeys(page, `${VERDICT.keys.slice(TO_MENU.length + choose('consciousness').length)}\r`);
     await page.evaluate(() => {
       window.clipboardRefuses = false;
       const writeText = () =>
@@ -231,7 +215,7 @@ describe('the focus back on the program', () => {
       await page.waitForFunction(() => !document.querySelector('dialog.protocol').open);
       await assertDigitReachesProgram(page, `the protocol's window closed with ${close}`);
     }
-    await typeKeys(page, '6\r');
+    await typeKeys(page, choose('exit'));
     await page.waitForFunction(() => !window.veldoran.state.running);
     // The end gives the focus to "Начать заново".
     await page.keyboard.press('Enter');
@@ -279,18 +263,10 @@ function switchColours() {
 }
 
 describe('names, states and zoom', () => {
-  let engine;
   let page;
 
   before(async () => {
-    engine = await launchEngine();
-    page = await engine.newPage({ width: 1366, height: 768 });
-    await page.goto(pageUrl());
-    await waitUntilSettled(page);
-  });
-
-  after(async () => {
-    await engine?.close();
+    page = await openProgramIn(shared.browser, { width: 1366, height: 768 });
   });
 
   it('names every control in Russian, with the words its label shows', async () => {

@@ -222,6 +222,9 @@ describe('the grid\'s fit', () => {
     const phone = { width: 844, height: 390, ratio: 1, besideWidth: 196, belowHeight: 200, keypad: true };
     assert.equal(arrangementFor(phone).arrangement, 'beside');
     assert.equal(arrangementFor({ ...phone, width: 390, height: 844 }).arrangement, 'below');
+    // A panel that would leave the grid less than half its height goes below the whole grid.
+    const crowded = { ...phone, width: 320, height: 406, belowHeight: 380 };
+    assert.deepEqual(arrangementFor(crowded), { arrangement: 'below', cell: cellFor(320 - 8, 406 - 8) });
     // Without the keypad a panel that would cost the grid goes below.
     assert.equal(arrangementFor({ ...phone, width: 1366, height: 768, besideWidth: 196, keypad: false }).arrangement, 'below');
     assert.equal(arrangementFor({ ...phone, width: 1366, height: 768, besideWidth: 72, keypad: false }).arrangement, 'beside');

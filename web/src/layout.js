@@ -32,16 +32,23 @@ const smaller = (a, b) => a.height < b.height || (a.height === b.height && a.wid
 // Where the panel goes and the cell the grid gets, for a room of `width` × `height` CSS pixels
 // at `ratio` device pixels a CSS pixel, a panel `besideWidth` wide beside the grid or
 // `belowHeight` high below it. With the keypad the panel stays in view, and takes the side that
-// costs the grid less. Without it the grid is never made smaller for the panel (so zooming in
-// never shrinks the grid): the panel is beside it where that costs nothing, and otherwise below
-// it, scrolled to where the window has no room left.
+// costs the grid less (below, upright, when both cost the same), unless it would leave the grid
+// less than half its height: then it is below the whole grid, scrolled to. Without the keypad
+// the grid is never made smaller for the panel (so zooming in never shrinks the grid): the panel
+// is beside it where that costs nothing, and otherwise below it, scrolled to where the window
+// has no room left.
 export function arrangementFor({ width, height, ratio, besideWidth, belowHeight, keypad }) {
   const device = (css) => Math.max(0, Math.floor(css * ratio) - 2 * GRID_MARGIN);
   const fit = (cssWidth, cssHeight) => cellFor(device(cssWidth), device(cssHeight));
   const whole = fit(width, height);
   const beside = fit(width - besideWidth, height);
   const below = fit(width, height - belowHeight);
-  if (keypad) return smaller(beside, below) ? { arrangement: 'below', cell: below } : { arrangement: 'beside', cell: beside };
+  if (keypad) {
+    const belowWins = width < height ? !smaller(below, beside) : smaller(beside, below);
+    const cell = belowWins ? below : beside;
+    if (cell.height * 2 < whole.height) return { arrangement: 'below', cell: whole };
+    return { arrangement: belowWins ? 'below' : 'beside', cell };
+  }
   return smaller(beside, whole) ? { arrangement: 'below', cell: whole } : { arrangement: 'beside', cell: beside };
 }
 
@@ -90,9 +97,10 @@ export function arrangePage({ document, window, area, grid, hint, panel, ended, 
 
   // Whatever comes, goes or changes its words in the panel (the keypad, the protocol button and
   // its label, the page's end) changes what it needs: the page arranges itself again before
-  // the next paint.
-  const contentChanged = new window.MutationObserver(() => arrange());
-  contentChanged.observe(panel, { subtree: true, childList: true, characterData: true, attributeFilter: ['hidden'] });
+  // the next paint. Hiding what is hidden already changes nothing.
+  const changed = (record) => record.type !== 'attributes' || record.oldValue !== record.target.getAttribute('hidden');
+  const contentChanged = new window.MutationObserver((records) => records.some(changed) && arrange());
+  contentChanged.observe(panel, { subtree: true, childList: true, characterData: true, attributeFilter: ['hidden'], attributeOldValue: true });
 
   let shown = null;
   const arrange = () => {
@@ -108,13 +116,15 @@ export function arrangePage({ document, window, area, grid, hint, panel, ended, 
     const upright = room.width < room.height;
     // The hint shows upright when the columns would be too narrow, and takes its room first.
     hint.hidden = !(upright && room.width / COLUMNS < TURN_HINT_CELL_WIDTH);
-    const hintHeight = hint.hidden ? 0 : sizeOf(hint).height;
     // Each arrangement measured costs a layout.
     const measured = (arrangement, side) => {
       body.dataset.arrangement = arrangement;
       return sizeOf(panel)[side];
     };
     const besideWidth = measured('beside', 'width');
+    // The hint shows only below, measured there (with the panel there, in the same layout).
+    if (!hint.hidden) body.dataset.arrangement = 'below';
+    const hintHeight = hint.hidden ? 0 : sizeOf(hint).height;
     // With the keypad both sides are weighed; without it the cost beside alone decides.
     const keypadHeight = keypad.hidden ? null : measured('below', 'height');
     const { arrangement, cell } = arrangementFor({

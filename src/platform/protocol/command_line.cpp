@@ -44,15 +44,19 @@ void use_controlling_terminal() {
     if (terminal > STDERR_FILENO) ::close(terminal);
 }
 
-std::variant<ProtocolOutput, std::string> open_output(const std::string& target) {
+}  // namespace
+
+std::variant<ProtocolOutput, std::string> CommandLine::open_output(const std::string& target) {
     if (target != "-") return ProtocolOutput::open_file(target);
     if (::isatty(STDOUT_FILENO) != 0) return ProtocolOutput::at_end();
-    auto output = ProtocolOutput::stream(STDOUT_FILENO);
+    auto output = ProtocolOutput::stream(STDOUT_FILENO, [this](int fd, std::string_view bytes) {
+        const int error = write_all(fd, bytes);
+        if (block_written_) block_written_();
+        return error;
+    });
     if (std::holds_alternative<ProtocolOutput>(output)) use_controlling_terminal();
     return output;
 }
-
-}  // namespace
 
 Arguments parse_arguments(std::span<const std::string_view> arguments) {
     Arguments parsed;
@@ -96,6 +100,8 @@ std::string usage_text() {
            "                   выхода, в файл или канал по окончании каждой консультации\n"
            "  --help           показать эту справку и выйти\n"
            "  --version        показать версию и выйти\n"
+           "\n"
+           "Ctrl+L при любом вопросе рисует весь экран заново; набранный ответ остаётся.\n"
            "\n"
            "Коды выхода: 0 - обычное завершение, 2 - неверный вызов или файл протокола\n"
            "не открывается (или в нём нет места), 3 - часть протокола не записана\n"

@@ -1,6 +1,7 @@
 #pragma once
 // The command line: --protocol FILE|-, --help, --version; handled before the screen opens.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,11 @@ class CommandLine {
 
     ProtocolRecorder& recorder() { return recorder_; }
 
+    // Called after each block written to a standard output that is not the screen's terminal:
+    // what reads it (tee) may echo it onto the screen.
+    void after_block_on_standard_output(std::function<void()> written) {
+        block_written_ = std::move(written);
+    }
     // While the program waits for a key: writes the blocks that wait for another program's
     // lock on the protocol file if it is free now; in how many ms to try again, or -1.
     int write_held_back();
@@ -45,7 +51,10 @@ class CommandLine {
     int ending_signal() const;
 
   private:
+    std::variant<ProtocolOutput, std::string> open_output(const std::string& target);
+
     LocalClock clock_;
+    std::function<void()> block_written_;
     std::optional<ProtocolOutput> output_;
     ProtocolRecorder recorder_;
 };

@@ -11,6 +11,7 @@ constexpr unsigned char kCtrlC = 3;
 constexpr unsigned char kBell = 7;
 constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kCtrlL = 12;
 constexpr unsigned char kReturn = 13;
 constexpr unsigned char kEscape = 27;
 constexpr unsigned char kDelete = 127;
@@ -109,15 +110,16 @@ std::optional<DecodedKey> KeyDecoder::next(std::chrono::milliseconds idle) {
         }
     }
     start_ += match->length;
-    if (match->suspend) return DecodedKey{kIgnored, true};
-    return DecodedKey{match->key, false};
+    return DecodedKey{match->key, match->request};
 }
 
 KeyDecoder::Match KeyDecoder::control(unsigned char byte) const {
     if (suspend_character_ != 0 && byte == static_cast<unsigned char>(suspend_character_)) {
-        return Match{1, kIgnored, true};
+        return Match{1, kIgnored, TerminalRequest::suspend};
     }
     switch (byte) {
+        case kCtrlL:
+            return Match{1, kIgnored, TerminalRequest::repaint};
         case kCtrlC:
             return Match{1, Key::of(KeyKind::Break)};
         case kBackspace:

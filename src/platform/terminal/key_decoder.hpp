@@ -30,9 +30,16 @@ using CharacterLength = std::function<int(std::string_view bytes)>;
 // The rule of the locale's own encoding (UTF-8, KOI8-R, CP1251 ...).
 int locale_character_length(std::string_view bytes);
 
+// What a key asks of the terminal itself, never of the program.
+enum class TerminalRequest {
+    none,
+    suspend,  // the terminal's suspend character (Ctrl+Z): stop like a shell job
+    repaint,  // Ctrl+L: paint the whole screen again
+};
+
 struct DecodedKey {
     Key key;
-    bool suspend = false;  // the terminal's suspend character (Ctrl+Z): stop like a shell job
+    TerminalRequest request = TerminalRequest::none;
 };
 
 class KeyDecoder {
@@ -52,7 +59,7 @@ class KeyDecoder {
     struct Match {
         std::size_t length = 0;  // 0: more bytes are needed
         Key key;
-        bool suspend = false;
+        TerminalRequest request = TerminalRequest::none;
     };
 
     std::optional<Match> escape(std::string_view rest) const;

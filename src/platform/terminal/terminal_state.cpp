@@ -27,21 +27,6 @@ bool row_blank(const Screen& screen, int row) {
 
 }  // namespace
 
-SignalAction action_for(int signal) {
-    switch (signal) {
-        case SIGWINCH:
-            return {SignalMeaning::resized, Key::of(KeyKind::Other)};
-        case SIGTSTP:
-            return {SignalMeaning::stop, Key::of(KeyKind::Other)};
-        case SIGCONT:
-            return {SignalMeaning::continued, Key::of(KeyKind::Other)};
-        case SIGINT:
-            return {SignalMeaning::key, Key::of(KeyKind::Break)};
-        default:
-            return {SignalMeaning::key, Key::terminate(signal)};
-    }
-}
-
 TerminalState::TerminalState(std::function<KeyDecoder()> make_decoder, TerminalPalette palette)
     : make_decoder_(std::move(make_decoder)), palette_(palette) {}
 
@@ -181,6 +166,78 @@ std::optional<Key> TerminalState::take_typed_ahead() {
     const Key key = typed_ahead_.front();
     typed_ahead_.pop_front();
     return key;
+}
+
+Reaction TerminalState::signal_taken(int signal, JobPlace place) {
+    switch (signal) {
+        case SIGWINCH:
+            return {{TerminalStep::resize}, std::nullopt};
+        case SIGTSTP:
+            return stop(TerminalStep::stop_alone, place);
+        case SIGCONT:
+            // Back from a stop that was not its own: modes and size may have changed.
+            return continued(place.in_foreground);
+        case SIGINT:
+            return {{}, Key::of(KeyKind::Break)};
+        default:
+            ending_ = true;
+            return {{}, Key::terminate(signal)};
+    }
+}
+
+Reaction TerminalState::requested(TerminalRequest request, JobPlace place) {
+    switch (request) {
+        case TerminalRequest::repaint:
+            return {{TerminalStep::repaint}, std::nullopt};
+        case TerminalRequest::suspend:
+            return stop(TerminalStep::stop_group, place);
+        case TerminalRequest::none:
+            break;
+    }
+    return {};
+}
+
+// The shell gets the terminal as the interpreter does; back, the screen is drawn again whole,
+// the line being typed included. A group that cannot be stopped (no shell with job control
+// above it) would only be left in the shell's mode meanwhile: the request is ignored.
+Reaction TerminalState::stop(TerminalStep how, JobPlace place) {
+    if (!place.can_stop) return {};
+    handed_over_ = true;
+    return {{TerminalStep::hand_over, how}, std::nullopt};
+}
+
+// Continued in the background (`bg`, or the shell's SIGCONT after `kill %1`), the program does
+// not touch the terminal until it has the foreground again.
+Reaction TerminalState::continued(bool in_foreground) {
+    if (in_foreground) return take_back();
+    handed_over_ = true;
+    return {{TerminalStep::wait_for_foreground}, std::nullopt};
+}
+
+// An end that came meanwhile ends the program there, the terminal left as the shell has it.
+Reaction TerminalState::foreground_regained() {
+    if (ending_) return {};
+    return take_back();
+}
+
+Reaction TerminalState::hand_over() {
+    handed_over_ = true;
+    return {{TerminalStep::hand_over}, std::nullopt};
+}
+
+Reaction TerminalState::take_back() {
+    handed_over_ = false;
+    return {{TerminalStep::take_back}, std::nullopt};
+}
+
+std::optional<Key> TerminalState::end_of_session() const {
+    if (!gone_) return std::nullopt;
+    return Key::terminate(SIGHUP);
+}
+
+Leaving TerminalState::leaving() const {
+    if (handed_over_) return Leaving::untouched;
+    return ending_ ? Leaving::at_once : Leaving::drained;
 }
 
 std::optional<Key> TerminalState::take_interruption() {

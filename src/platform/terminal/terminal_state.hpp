@@ -1,13 +1,15 @@
 #pragma once
 // What the terminal's bytes, size, signals and the passing time do to the program's state,
 // without any I/O: which key the program gets, which keys wait or are dropped, which frame is
-// drawn and when. The terminal adapter reads, writes, sets modes and stops the process.
+// drawn and when, when the terminal is handed over, stopped for, taken back or left. The
+// terminal adapter reads, writes, sets modes and stops the process as told.
 
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "console/ports.hpp"
 #include "platform/terminal/colour_mapping.hpp"
@@ -16,20 +18,36 @@
 
 namespace veldoran {
 
-// What a signal the main loop takes asks of the terminal.
-enum class SignalMeaning {
-    resized,    // read the size and draw again
-    stop,       // stop like a shell job (sent to this program alone)
-    continued,  // back from a stop that was not its own: modes and size may have changed
-    key,        // a key for the program: the break, or the end of the session
+// What the adapter does for a transition, step by step in order.
+enum class TerminalStep {
+    resize,      // read the window's size and paint the shown screen whole
+    repaint,     // paint the shown screen whole
+    hand_over,   // draw what waits, plain attributes and the cursor, the terminal's own mode
+    stop_alone,  // stop this process as a shell job; then report `continued`
+    stop_group,  // stop the whole process group (the suspend key); then report `continued`
+    wait_for_foreground,  // touch nothing until in the foreground again (or an end comes);
+                          // then report `foreground_regained`
+    take_back,  // what another program left on off, the program's mode, the size, the screen
 };
 
-struct SignalAction {
-    SignalMeaning meaning;
-    Key key;
+struct Reaction {
+    std::vector<TerminalStep> steps;
+    std::optional<Key> key;  // for the program
+    bool operator==(const Reaction&) const = default;
 };
 
-SignalAction action_for(int signal);
+// Where the process stands, as the adapter finds it when a decision needs it.
+struct JobPlace {
+    bool can_stop = true;  // its process group has a shell with job control to continue it
+    bool in_foreground = true;
+};
+
+// How the terminal is left at the end.
+enum class Leaving {
+    untouched,  // another program or the shell has it
+    at_once,    // an end came: keys typed ahead dropped, output that cannot drain not waited for
+    drained,    // after what was written has gone out
+};
 
 class TerminalState {
   public:
@@ -78,6 +96,25 @@ class TerminalState {
     bool interrupted() const { return interruption_.has_value(); }
     std::optional<Key> take_interruption();
 
+    // A signal the main loop took.
+    Reaction signal_taken(int signal, JobPlace place);
+    // The terminal's own keys (Ctrl+Z, Ctrl+L).
+    Reaction requested(TerminalRequest request, JobPlace place);
+    // Running again after a stop, its own or another's (SIGCONT).
+    Reaction continued(bool in_foreground);
+    Reaction foreground_regained();
+    // Another program gets the terminal (the command interpreter), and gives it back.
+    Reaction hand_over();
+    Reaction take_back();
+    // The terminal reads as gone (hung up): from now on the end of the session for the program.
+    void terminal_gone() { gone_ = true; }
+    std::optional<Key> end_of_session() const;
+    // An end has been noted, not yet taken: output that cannot drain is not waited for.
+    void ending_noted() { ending_ = true; }
+    bool ending() const { return ending_; }
+    bool handed_over() const { return handed_over_; }
+    Leaving leaving() const;
+
   private:
     struct Shown {
         Screen screen;
@@ -87,6 +124,7 @@ class TerminalState {
         int border = 0;
     };
 
+    Reaction stop(TerminalStep how, JobPlace place);
     bool fits(const Screen& screen, int cursor_row) const;
     PaintFrame frame_of(const Shown& shown) const;
     PaintFrame console_frame(const Shown& shown, int border) const;
@@ -105,6 +143,9 @@ class TerminalState {
     std::optional<ConsoleView> pending_;  // presented while keys waited; not yet drawn
     std::deque<Key> typed_ahead_;         // decoded while looking for an interruption
     std::optional<Key> interruption_;
+    bool ending_ = false;
+    bool handed_over_ = false;  // another program or the shell has the terminal
+    bool gone_ = false;
 };
 
 }  // namespace veldoran

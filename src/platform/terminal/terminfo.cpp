@@ -36,23 +36,6 @@ const std::array<NamedKey, 8> kNamedKeys{{
     {"kc3", Key::character('3')},
 }};
 
-// tputs hands its bytes to a function of one int; they are collected here.
-std::string* g_collected = nullptr;
-
-int collect(int byte) {
-    g_collected->push_back(static_cast<char>(byte));
-    return byte;
-}
-
-std::string padded(const char* stored) {
-    std::string bytes;
-    if (stored == nullptr) return bytes;
-    g_collected = &bytes;
-    tputs(stored, 1, collect);
-    g_collected = nullptr;
-    return bytes;
-}
-
 const char* stored(const char* name) {
     const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return nullptr;
@@ -98,7 +81,33 @@ std::size_t numeric_code_length(std::string_view code) {
     return 0;
 }
 
+// The length of the padding mark at the start of `text` ($<5>, $<2.5*>, $<20/>), 0 when none
+// stands there.
+std::size_t padding_length(std::string_view text) {
+    if (!text.starts_with("$<")) return 0;
+    std::size_t at = 2;
+    while (at < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[at])) != 0 || text[at] == '.')) {
+        ++at;
+    }
+    if (at == 2) return 0;
+    while (at < text.size() && (text[at] == '*' || text[at] == '/')) ++at;
+    return at < text.size() && text[at] == '>' ? at + 1 : 0;
+}
+
 }  // namespace
+
+std::string without_padding(std::string_view stored) {
+    std::string bytes;
+    for (std::size_t at = 0; at < stored.size();) {
+        if (const std::size_t mark = padding_length(stored.substr(at))) {
+            at += mark;
+        } else {
+            bytes += stored[at++];
+        }
+    }
+    return bytes;
+}
 
 bool takes_only_numbers(std::string_view format) {
     for (std::size_t at = format.find('%'); at != std::string_view::npos;
@@ -188,13 +197,15 @@ Loaded load(int fd) {
 }
 
 std::string capability(const char* name) {
-    return padded(stored(name));
+    const char* bytes = stored(name);
+    return bytes == nullptr ? std::string() : without_padding(bytes);
 }
 
 std::string with_parameters(const char* name, int first, int second) {
     const char* format = stored(name);
     if (format == nullptr) return {};
-    return padded(tiparm(format, first, second));
+    const char* bytes = tiparm(format, first, second);
+    return bytes == nullptr ? std::string() : without_padding(bytes);
 }
 
 bool has(const char* name) {

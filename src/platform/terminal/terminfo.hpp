@@ -1,7 +1,6 @@
 #pragma once
 // The terminal's description from the terminfo database, read through libtinfo alone (no
-// curses screen). Every string that goes to the terminal passes through tputs, which turns
-// padding marks such as $<5> into the delay the line needs, or into nothing.
+// curses screen). Every string that goes to the terminal leaves its padding marks behind.
 
 #include <string>
 #include <string_view>
@@ -20,6 +19,11 @@ enum class Loaded {
 // Loads the description of $TERM for the terminal on `fd`, and checks every capability the
 // program fills with numbers before anything is sent.
 Loaded load(int fd);
+
+// A capability's bytes without its padding marks ($<5>, $<20/>). The delays they ask for matter
+// only to terminals of old on slow lines, and the program collects its bytes before it writes
+// them: there a delay would only stall it, for as long as a description says (minutes).
+std::string without_padding(std::string_view stored);
 
 // Whether a parameterized capability takes only numbers (as the program passes), in % codes
 // tiparm knows.

@@ -172,7 +172,7 @@ TerminfoTerminal::TerminfoTerminal(int input, int output)
 TerminfoTerminal::~TerminfoTerminal() {
     disarm_emergency_restore();
     // Stopped and never in the foreground again: the shell has the terminal as it left it.
-    if (!suspended_) leave_terminal();
+    if (state_.leaving() != Leaving::untouched) leave_terminal();
     if (writer_ != output_) close(writer_);
     if (wait_mark_ >= 0) close(wait_mark_);
 }
@@ -186,7 +186,7 @@ void TerminfoTerminal::leave_terminal() {
          cursor_to(tall ? kRows : state_.rows() - 1, 0) + (tall ? "" : "\r\n"));
     // Keys typed ahead go with the program, so none reaches the shell; output that cannot
     // drain (its reader frozen) is not waited for at the end.
-    if (ending_) {
+    if (state_.leaving() == Leaving::at_once) {
         tcflush(input_, TCIFLUSH);
         tcsetattr(input_, TCSANOW, &original_mode_);
     } else {
@@ -198,7 +198,7 @@ void TerminfoTerminal::leave_terminal() {
 // is dropped.
 void TerminfoTerminal::emit(std::string_view bytes) {
     bool room_said = false;
-    while (!bytes.empty() && !suspended_) {
+    while (!bytes.empty() && !state_.handed_over()) {
         const ssize_t wrote = write(writer_, bytes.data(), bytes.size());
         if (wrote > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(wrote));
@@ -206,14 +206,14 @@ void TerminfoTerminal::emit(std::string_view bytes) {
             continue;
         }
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || ending_) return;
+        if (wrote == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || state_.ending()) return;
         // A terminal whose output is stopped says it has room and takes nothing: look again
         // now and then rather than at once.
         const short events = room_said ? signals_.wait(-1, 0, kStoppedOutputLook)
                                        : signals_.wait(writer_, POLLOUT, -1);
         if ((events & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
         room_said = (events & POLLOUT) != 0;
-        if (signals_.ending()) ending_ = true;
+        if (signals_.ending()) state_.ending_noted();
     }
 }
 
@@ -267,54 +267,60 @@ void TerminfoTerminal::handle_resize() {
 
 std::optional<Key> TerminfoTerminal::act_on_signals() {
     while (const int signal = signals_.take()) {
-        const SignalAction action = action_for(signal);
-        switch (action.meaning) {
-            case SignalMeaning::resized:
-                handle_resize();
-                break;
-            case SignalMeaning::stop:
-                stop(false);
-                break;
-            case SignalMeaning::continued:
-                continue_after_stop();
-                break;
-            case SignalMeaning::key:
-                if (action.key.kind == KeyKind::Terminate) ending_ = true;
-                return action.key;
-        }
+        const Reaction reaction = state_.signal_taken(signal, job_place());
+        perform(reaction);
+        if (reaction.key) return reaction.key;
     }
     return std::nullopt;
 }
 
-// The shell gets the terminal as the interpreter does; back, the screen is drawn again whole,
-// the line being typed included.
-void TerminfoTerminal::stop(bool whole_group) {
-    draw_pending();
-    suspend();
-    stop_until_continued(whole_group);
-    come_back();
-}
-
-// Stopped from outside (SIGSTOP) and continued: perhaps in the background.
-void TerminfoTerminal::continue_after_stop() {
-    if (!in_foreground()) {
-        disarm_emergency_restore();
-        suspended_ = true;
+void TerminfoTerminal::perform(const Reaction& reaction) {
+    for (const TerminalStep step : reaction.steps) {
+        switch (step) {
+            case TerminalStep::resize:
+                handle_resize();
+                break;
+            case TerminalStep::repaint:
+                painter_.forget();
+                draw_shown();
+                break;
+            case TerminalStep::hand_over:
+                hand_over();
+                break;
+            case TerminalStep::stop_alone:
+            case TerminalStep::stop_group:
+                stop_until_continued(step == TerminalStep::stop_group);
+                perform(state_.continued(in_foreground()));
+                break;
+            case TerminalStep::wait_for_foreground:
+                disarm_emergency_restore();
+                wait_for_foreground();
+                perform(state_.foreground_regained());
+                break;
+            case TerminalStep::take_back:
+                take_back();
+                break;
+        }
     }
-    come_back();
 }
 
-// Continued in the background (`bg`, or the shell's SIGCONT after `kill %1`), the program does
-// not touch the terminal until it has the foreground again; an end that comes meanwhile ends it
-// there.
-void TerminfoTerminal::come_back() {
+// Stopped again meanwhile, it stops at once: the terminal is handed over already.
+void TerminfoTerminal::wait_for_foreground() {
     while (!in_foreground()) {
-        if (signals_.ending()) return;
+        if (signals_.ending()) {
+            state_.ending_noted();
+            return;
+        }
         if (signals_.take(SIGTSTP)) stop_until_continued(false);
         signals_.take(SIGCONT);
         signals_.wait(-1, 0, -1);
     }
-    resume();
+}
+
+// A group that holds its session's leader has no shell with job control above it to continue
+// it: the system does not stop it.
+JobPlace TerminfoTerminal::job_place() const {
+    return {.can_stop = getpgrp() != getsid(0), .in_foreground = in_foreground()};
 }
 
 bool TerminfoTerminal::in_foreground() const {
@@ -323,20 +329,20 @@ bool TerminfoTerminal::in_foreground() const {
 }
 
 bool TerminfoTerminal::read_input() {
-    if (suspended_) return false;  // in the background, a read would stop the program
+    if (state_.handed_over()) return false;  // in the background, a read would stop the program
     std::string bytes;
     const ReadResult result = read_available(input_, bytes, kReadLimit);
-    if (result == ReadResult::gone) gone_ = true;
+    if (result == ReadResult::gone) state_.terminal_gone();
     state_.feed(bytes, now());
     return result == ReadResult::got_bytes;
 }
 
-// The next key decoded from what has come, once the suspend characters before it are acted on.
+// The next key decoded from what has come, once the terminal's own keys before it are acted on.
 std::optional<Key> TerminfoTerminal::decoded_key() {
     while (const std::optional<DecodedKey> decoded = state_.decode(now())) {
-        if (!decoded->suspend) return decoded->key;
-        stop(true);
-        if (suspended_) return std::nullopt;  // ended in the background
+        if (decoded->request == TerminalRequest::none) return decoded->key;
+        perform(state_.requested(decoded->request, job_place()));
+        if (state_.handed_over()) return std::nullopt;  // ended in the background
     }
     return std::nullopt;
 }
@@ -358,13 +364,13 @@ Key TerminfoTerminal::read_key() {
         if (const std::optional<Key> key = next_typed_key()) return *key;
         if (read_input()) continue;
         // A terminal that has gone away reads as the end of the session, not as an endless loop.
-        if (gone_) return Key::terminate(SIGHUP);
+        if (const std::optional<Key> key = state_.end_of_session()) return *key;
         // All typed keys are taken: now the screen they made is drawn, once.
         draw_pending();
         if (signals_.ending()) continue;
         const int timeout_ms = earliest(state_.wait_limit_ms(now()), work_between_keys());
         mark_wait(timeout_ms < 0, "w");
-        signals_.wait(suspended_ ? -1 : input_, POLLIN, timeout_ms);
+        signals_.wait(state_.handed_over() ? -1 : input_, POLLIN, timeout_ms);
         mark_wait(timeout_ms < 0, ".");
     }
 }
@@ -385,8 +391,8 @@ bool TerminfoTerminal::interruption_waiting() {
         return true;
     }
     read_input();
-    if (gone_) {
-        state_.interrupt(Key::terminate(SIGHUP));
+    if (const std::optional<Key> key = state_.end_of_session()) {
+        state_.interrupt(*key);
         return true;
     }
     while (const std::optional<Key> key = decoded_key()) {
@@ -403,23 +409,30 @@ std::optional<Key> TerminfoTerminal::take_interruption() {
 void TerminfoTerminal::discard_pending_keys() {
     state_.drop_keys();
     std::string bytes;
-    while (!suspended_ && read_available(input_, bytes, kReadLimit) == ReadResult::got_bytes) {
+    while (!state_.handed_over() &&
+           read_available(input_, bytes, kReadLimit) == ReadResult::got_bytes) {
         bytes.clear();
     }
 }
 
 void TerminfoTerminal::suspend() {
+    perform(state_.hand_over());
+}
+
+void TerminfoTerminal::resume() {
+    perform(state_.take_back());
+}
+
+void TerminfoTerminal::hand_over() {
     draw_pending();
     emit(painter_.release());
     painter_.forget();
     emit(terminfo::capability("cnorm") + cursor_to(state_.cursor_row(), state_.cursor_column()));
     disarm_emergency_restore();
     tcsetattr(input_, TCSADRAIN, &original_mode_);
-    suspended_ = true;
 }
 
-void TerminfoTerminal::resume() {
-    suspended_ = false;
+void TerminfoTerminal::take_back() {
     emit(modes_left_on());
     enter_key_mode();
     handle_resize();

@@ -36,6 +36,8 @@ class TerminfoTerminal : public Terminal {
     // Looks at the signals and the keys that came meanwhile without waiting: whether a break or
     // a termination is there for take_interruption.
     bool interruption_waiting();
+    // The terminal may show text the program did not draw: the next screen is painted whole.
+    void repaint_whole() { painter_.forget(); }
     // Work done while no key comes (blocks of the protocol that wait for a file's lock): run
     // before each wait for a key, it returns in how many ms to run it again, or -1.
     void between_keys(std::function<int()> work) { between_keys_ = std::move(work); }
@@ -48,9 +50,12 @@ class TerminfoTerminal : public Terminal {
     void enter_key_mode();
     void leave_terminal();
     void emit(std::string_view bytes);
-    void stop(bool whole_group);
-    void continue_after_stop();
-    void come_back();
+    // Performs what the state decided, step by step.
+    void perform(const Reaction& reaction);
+    void hand_over();
+    void take_back();
+    void wait_for_foreground();
+    JobPlace job_place() const;
     bool in_foreground() const;
     std::optional<Key> act_on_signals();
     std::optional<Key> decoded_key();
@@ -67,9 +72,6 @@ class TerminfoTerminal : public Terminal {
     termios original_mode_{};
     SignalWatch signals_;
     TerminalState state_;
-    bool gone_ = false;
-    bool ending_ = false;     // an end has come: output that cannot drain is not waited for
-    bool suspended_ = false;  // another program or the shell has the terminal
     std::function<int()> between_keys_;
     ScreenPainter painter_;
 };
