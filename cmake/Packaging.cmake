@@ -1,3 +1,4 @@
+# cmake/: build pieces the top-level CMakeLists.txt includes: packaging and the web edition.
 # Installation layout, manual pages and the Debian package.
 include(GNUInstallDirs)
 

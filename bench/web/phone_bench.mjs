@@ -1,3 +1,4 @@
+// bench/web/: the web edition measured in headless Chromium, on a desktop and on an emulated phone.
 // The web edition on an emulated phone (844 x 390, touch), with and without the CPU slowed 6x as
 // on a cheap phone: page load to the first complete screen, and a keypad tap to the updated
 // screen; the same, in the same run, upright (412 x 915), where the page shows the screen as

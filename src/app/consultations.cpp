@@ -1,3 +1,4 @@
+// app/: the program over the core: its loop of steps, start screen, main menu, consultations.
 #include "app/consultations.hpp"
 
 #include <array>

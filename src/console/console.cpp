@@ -1,3 +1,4 @@
+// console/: the text console (80 x 25 cells, line input, tones) behind small ports.
 #include "console/console.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// consultations/: the consultations as data, a folder each, and a question shape they share.
 #pragma once
 // The question shape of the two scored consultations: every shown option stores its points and
 // goes on, one more entry that the screen does not show redraws the question or starts again,

@@ -1,3 +1,4 @@
+// engine/: the one consultation engine: how a consultation is defined, built, run and recorded.
 #include "engine/ask.hpp"
 
 #include <utility>

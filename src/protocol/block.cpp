@@ -1,3 +1,4 @@
+// protocol/: the record of each consultation, its block written once a verdict is drawn.
 #include "protocol/block.hpp"
 
 #include <string>

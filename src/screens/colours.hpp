@@ -1,3 +1,4 @@
+// screens/: what every screen shares: the PC colours, the header, the double frame.
 #pragma once
 
 namespace veldoran {

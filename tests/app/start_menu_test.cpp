@@ -1,3 +1,4 @@
+// tests/app/: the start screen, the main menu and the program's loop.
 #include "app/start_menu.hpp"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST(MainMenu, UnlistedChoicesAndTheExitChoiceEndAtOnce) {
     const std::string unlisted = std::to_string(menu.again_choice + 1);
     for (const std::string& line :
          {exit, std::string(), std::string("0"), unlisted, std::string("a"), std::string("-3"),
-          exit + ".4", std::to_string(menu.interpreter_choice) + ".5", std::string("32768"),
+          exit + ".4", std::to_string(menu.exit_choice - 1) + ".6", std::string("32768"),
           "&H" + unlisted}) {
         SCOPED_TRACE("typed \"" + line + "\"");
         Harness harness;

@@ -1,3 +1,4 @@
+// tests/console/: the text console: screen, line input, numbers, the tones' timeline.
 #include "console/console.hpp"
 
 #include <gtest/gtest.h>

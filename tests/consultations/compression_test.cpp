@@ -1,3 +1,4 @@
+// tests/consultations/: each consultation typed through, against point tables of their own.
 #include "consultations/compression/compression.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# tests/e2e/: the real binary in tmux; the menu and the ways to it through menu.bash and lib.bash.
 # Output that cannot go out (the terminal's output stopped, as a frozen window or a stalled
 # connection leaves it) does not keep the program from ending: a termination or a hang-up ends
 # it while it waits to write its first screen, with its status and the terminal mode restored.

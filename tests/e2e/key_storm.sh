@@ -103,7 +103,7 @@ for round in 1 2 3; do
     answer_after_burst ""
     wait_for_menu
 done
-answer_after_burst 6
+answer_after_burst "$(menu_choice exit)"
 status=$(wait_for_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 expect_terminal_restored

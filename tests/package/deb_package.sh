@@ -1,3 +1,4 @@
+# tests/package/: the Debian package and the manual pages.
 # Builds the Debian package in a plain (unsanitized) release tree of its own, checks its contents
 # and declared dependencies, unpacks it into a scratch root and runs the unpacked binary to its
 # start screen in a terminal.

@@ -1,3 +1,4 @@
+// tests/platform/: the terminal program's adapters: terminal, sound, protocol output, processes.
 #include "platform/audio/alsa_device.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// tests/protocol/: the record's blocks, from the recorder alone and as the consultations fill them.
 // The protocol as the consultations fill it: one block each, from the tables that draw them.
 
 #include <gtest/gtest.h>

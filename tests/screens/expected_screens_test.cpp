@@ -82,7 +82,10 @@ TEST(ScreenFile, FormatReadsBackAndDifferencesAreNamed) {
     EXPECT_NE(diff.find("row 8 characters"), std::string::npos) << diff;
     EXPECT_NE(diff.find("row 12, columns 20-21: expected 7 on 1, shown 14 on 1"), std::string::npos)
         << diff;
-    EXPECT_NE(diff.find("cursor: expected 19 55 visible, shown 19 55 hidden"), std::string::npos)
+    const std::string at =
+        std::to_string(file.shown.cursor_row) + " " + std::to_string(file.shown.cursor_column);
+    EXPECT_NE(diff.find("cursor: expected " + at + " visible, shown " + at + " hidden"),
+              std::string::npos)
         << diff;
     EXPECT_NE(diff.find("border: expected 0, shown 1"), std::string::npos) << diff;
     EXPECT_EQ(differences(file.shown, file.shown), "");

@@ -1,3 +1,4 @@
+// tests/support/: what the tests share: port doubles, menu keys, screen files, terminal list.
 #include "support/fakes.hpp"
 
 #include "app/program.hpp"

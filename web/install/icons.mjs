@@ -1,3 +1,4 @@
+// web/install/: what makes the page installable: its icons, manifest and service worker.
 // The app's icons, drawn when the page is built: the program's blue, a double-line frame in its
 // grey and three menu lines inside, on pixel edges so no smoothing is needed.
 import { deflateSync } from 'node:zlib';

@@ -1,3 +1,4 @@
+// web/src/: the page's own modules around the program: grid, keys, tones, layout, protocol copy.
 // The tone port: it sounds the tones the program's timeline schedules (their times on the
 // page's clock), each run scheduled ahead on the AudioContext clock, so that no tone depends on
 // a timer firing on time. Until the audio context runs, the tones pass unheard; once it runs,

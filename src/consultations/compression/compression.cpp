@@ -1,3 +1,4 @@
+// consultations/compression/: the express diagnosis of compression of the brain.
 #include "consultations/compression/compression.hpp"
 
 #include <array>

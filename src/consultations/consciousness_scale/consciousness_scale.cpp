@@ -1,3 +1,4 @@
+// consultations/consciousness_scale/: the scale of depression of consciousness.
 #include "consultations/consciousness_scale/consciousness_scale.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// consultations/profile/: the hospitalisation profile for acute neurological pathology.
 #include "consultations/profile/profile.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// consultations/stroke_type/: the express diagnosis of the type of stroke.
 #include "consultations/stroke_type/stroke_type.hpp"
 
 #include <array>

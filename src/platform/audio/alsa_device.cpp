@@ -1,3 +1,4 @@
+// platform/audio/: tones on the sound device: the player thread, the oscillator, ALSA.
 #include "platform/audio/alsa_device.hpp"
 
 #include <algorithm>

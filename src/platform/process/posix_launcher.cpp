@@ -1,3 +1,4 @@
+// platform/process/: the command interpreter, started as a child of the terminal program.
 #include "platform/process/posix_launcher.hpp"
 
 #include <spawn.h>

@@ -1,3 +1,4 @@
+// platform/protocol/: the command line, the protocol's file or standard output, the local clock.
 #include "platform/protocol/command_line.hpp"
 
 #include <fcntl.h>

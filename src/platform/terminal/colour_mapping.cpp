@@ -1,3 +1,4 @@
+// platform/terminal/: the terminal front end: terminfo, keys, painting, signals, its state.
 #include "platform/terminal/colour_mapping.hpp"
 
 #include <array>

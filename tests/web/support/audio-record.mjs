@@ -1,3 +1,4 @@
+// tests/web/support/: what browser tests load besides the page: audio recorder, server, PNG.
 // What reaches Web Audio, recorded: each oscillator with its start, stop and pitch automation and
 // the gain it feeds, and the tones a listener hears from that.
 
