@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # No "Entering directory" lines: `make run` opens the program on a clean terminal.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps web-deps test-deps build run web test bench clean
+.PHONY: deps web-deps test-deps build run web test bench deb clean distclean
 
 deps:
 	@scripts/install-deps build
@@ -12,14 +12,15 @@ web-deps:
 	@scripts/install-deps build web
 
 test-deps:
-	@scripts/install-deps build web test
+	@scripts/install-deps build web test package
 
 build: deps
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build -j $(JOBS)
 
+# The program is build/veldoran; options go in ARGS: make run ARGS='--protocol card.txt'
 run: build
-	@./build/veldoran
+	@./build/veldoran $(ARGS)
 
 # The web edition: one self-contained page, build-web/veldoran.html.
 web: web-deps
@@ -42,5 +43,15 @@ bench: deps
 	@echo "== bench/web/web_bench.mjs" && node bench/web/web_bench.mjs
 	@echo "== bench/web/phone_bench.mjs" && node bench/web/phone_bench.mjs
 
+# The Debian package, built the Debian way (dpkg-buildpackage) from a copy of the tree:
+# build-deb/veldoran_VERSION_ARCH.deb and its -dbgsym package.
+deb:
+	@scripts/install-deps build package
+	@JOBS=$(JOBS) scripts/build-deb build-deb
+	@ls build-deb/*.deb
+
+# Everything the builds wrote: every build folder and the web edition's npm packages.
 clean:
-	rm -rf build build-test build-web
+	rm -rf build build-* web/node_modules
+
+distclean: clean

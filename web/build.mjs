@@ -2,13 +2,13 @@
 // program itself; the page's module, bundled by esbuild with the program's module (its
 // WebAssembly beside it, same name); the CSS; and the WebAssembly gzipped, the font and the
 // module's text in data blocks of their own, all inside page.html.
-//   node build.mjs --program veldoran_wasm.mjs --font veldoran-mono.woff2 --out veldoran.html
+//   node build.mjs --program veldoran_wasm.mjs --font veldoran-mono.woff2 --zopfli /usr/bin/zopfli --out veldoran.html
 
+import { execFileSync } from 'node:child_process';
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { gzipSync } from 'node:zlib';
 
 import * as esbuild from 'esbuild';
 
@@ -22,15 +22,17 @@ const { values: args } = parseArgs({
   options: {
     program: { type: 'string' },
     font: { type: 'string' },
+    zopfli: { type: 'string' },
     out: { type: 'string' },
   },
 });
-for (const name of ['program', 'font', 'out']) {
+for (const name of ['program', 'font', 'zopfli', 'out']) {
   if (!args[name]) throw new Error(`build.mjs: --${name} is missing`);
 }
 
 const programFile = path.resolve(args.program);
-const wasm = await readFile(programFile.replace(/\.m?js$/, '.wasm'));
+const wasmFile = programFile.replace(/\.m?js$/, '.wasm');
+const wasm = await readFile(wasmFile);
 
 // The program's first screen, as the page would get it: the same module and WebAssembly, run
 // here until it first presents.
@@ -96,10 +98,12 @@ const base64 = (bytes) => bytes.toString('base64');
 // The font before the start script, which needs it; the rest after it, read while the start
 // screen is painted.
 const font = dataBlock('font/woff2', FONT_BLOCK_ID, base64(await readFile(args.font)));
+// The module next to the start script: the page's gzip then finds the code they share.
 const rest =
-  // Gzipped, a third of its size; level 9 and no time stamp, so the page is the same each build.
-  dataBlock('application/gzip', PROGRAM_BLOCK_ID, base64(gzipSync(wasm, { level: 9 }))) +
-  dataBlock('text/plain', MODULE_BLOCK_ID, js);
+  dataBlock('text/plain', MODULE_BLOCK_ID, js) +
+  // Gzipped, to two fifths of its size, by zopfli: 5 % smaller than zlib's best, and with no
+  // time stamp, so the page is the same each build.
+  dataBlock('application/gzip', PROGRAM_BLOCK_ID, base64(execFileSync(args.zopfli, ['-c', wasmFile], { maxBuffer: 1 << 24 })));
 
 const template = await readFile(path.join(webDir, 'page.html'), 'utf8');
 const startTag = '<script>/*START-SCRIPT*/</script>\n';
@@ -108,6 +112,14 @@ if (scriptAt < 0) throw new Error('build.mjs: page.html has no start script');
 const page = (template.slice(0, scriptAt) + font + startTag + rest + template.slice(scriptAt + startTag.length))
   .replace('/*PAGE-CSS*/', () => css)
   .replace('/*START-SCRIPT*/', () => startJs);
-await writeFile(args.out, page);
+// The licences travel with the page: the program's, and the embedded font's. At the end, after
+// everything the first screen needs.
+const notices = await Promise.all(
+  ['LICENSE', 'LICENSE.DejaVu'].map((name) => readFile(path.join(webDir, '..', name), 'utf8')),
+);
+if (notices.some((notice) => notice.includes('--'))) {
+  throw new Error('build.mjs: a licence would end its comment early');
+}
+await writeFile(args.out, `${page}<!--\n${notices.join('\n')}-->\n`);
 // Served over http(s), the page also installs as an app and opens offline with these beside it.
 await writeInstallableFiles(path.dirname(path.resolve(args.out)), path.basename(args.out));

@@ -1,6 +1,5 @@
 #include "browser/page_outline.hpp"
 
-#include <cstdio>
 #include <string_view>
 
 namespace veldoran::page {
@@ -32,9 +31,11 @@ void add_string(std::string& json, std::string_view text) {
             json += '\\';
             json += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            json += escaped;
+            // By hand: printf would bring the C library's whole formatting into the page.
+            constexpr std::string_view kHex = "0123456789abcdef";
+            json += "\\u00";
+            json += kHex[static_cast<unsigned char>(c) >> 4];
+            json += kHex[static_cast<unsigned char>(c) & 0xF];
         } else {
             json += c;
         }

@@ -9,6 +9,15 @@ namespace {
 
 using Kind = OutlinePart::Kind;
 
+// From `first` on, in the order the parts are read on the screen. Outside the template, so that
+// the program carries one sort, not one for each kind of screen.
+void sort_in_reading_order(std::vector<OutlinePart>& parts, std::ptrdiff_t first) {
+    std::stable_sort(parts.begin() + first, parts.end(),
+                     [](const OutlinePart& a, const OutlinePart& b) {
+                         return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+                     });
+}
+
 // The parts of `writes` that `shown` keeps, each of the kind `kind_of` gives it, in the order
 // they are read on the screen (a table may write a line above the one before).
 template <class KindOf, class Shown>
@@ -23,10 +32,7 @@ void add_parts(std::vector<OutlinePart>& parts, std::span<const ScreenWrite> wri
         parts.push_back({kind, write.text, placed[i].row, placed[i].column,
                          kind == Kind::option ? option_number(write.text) : 0});
     }
-    std::stable_sort(parts.begin() + first, parts.end(),
-                     [](const OutlinePart& a, const OutlinePart& b) {
-                         return std::pair(a.row, a.column) < std::pair(b.row, b.column);
-                     });
+    sort_in_reading_order(parts, first);
 }
 
 const auto kEveryWrite = [](const Placement&) { return true; };

@@ -9,7 +9,9 @@ namespace veldoran {
 namespace {
 
 std::string two_digits(int value) {
+    VELDORAN_RESTRICT_FALSE_POSITIVE_BEGIN
     return (value < 10 ? "0" : "") + std::to_string(value);
+    VELDORAN_RESTRICT_FALSE_POSITIVE_END
 }
 
 // "+03:00": the zone, so that the hour repeated when clocks go back is not ambiguous; an
@@ -19,8 +21,8 @@ std::string utc_offset(int seconds) {
     VELDORAN_RESTRICT_FALSE_POSITIVE_BEGIN
     std::string text = (seconds < 0 ? "-" : "+") + two_digits(magnitude / 3600) + ":" +
                        two_digits(magnitude / 60 % 60);
-    VELDORAN_RESTRICT_FALSE_POSITIVE_END
     if (magnitude % 60 != 0) text += ":" + two_digits(magnitude % 60);
+    VELDORAN_RESTRICT_FALSE_POSITIVE_END
     return text;
 }
 

@@ -11,20 +11,30 @@ limited() {
     VELDORAN="$WORK/program"
 }
 
-echo "--- the protocol file at a limit of 0"
-limited 0 --protocol "$WORK/card.txt"
-start_program
-to_menu
-consciousness_coma
-choose exit
-status=$(wait_for_exit)
-[ "$status" = 3 ] || fail "exit status $status, expected 3"
-# Standard error is the terminal: a file there would be past the limit too.
-shows "Заключение: ЭТО КОМА" || fail "the lost block is not on stderr"
-shows "veldoran: в файл протокола «$WORK/card.txt» не записано блоков: 1" ||
-    fail "no message about the lost block"
-[ ! -s "$WORK/card.txt" ] || fail "a block was written past the limit"
-stop_session
+# tmpfs answers a question of room past the limit with SIGXFSZ, where ext4 does not.
+card_folders=("$WORK")
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ]; then
+    card_folders+=("$(mktemp -d -p /dev/shm)")
+    trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK" "${card_folders[1]}"' EXIT
+fi
+for folder in "${card_folders[@]}"; do
+    echo "--- the protocol file at a limit of 0, on $(stat -f -c %T "$folder")"
+    card="$folder/card.txt"
+    limited 0 --protocol "$card"
+    start_program
+    to_menu
+    consciousness_coma
+    choose exit
+    status=$(wait_for_exit)
+    [ "$status" = 3 ] || fail "exit status $status, expected 3"
+    # Standard error is the terminal: a file there would be past the limit too.
+    shows "Заключение: ЭТО КОМА" || fail "the lost block is not on stderr"
+    # The message may wrap: read the pane with wrapped lines joined.
+    grep -qF -- "veldoran: в файл протокола «$card» не записано блоков: 1" \
+        <<<"$(tmx capture-pane -p -J -t e2e)" || fail "no message about the lost block"
+    [ ! -s "$card" ] || fail "a block was written past the limit"
+    stop_session
+done
 
 # Started with standard error closed, the card must not become it: nothing but whole blocks
 # goes into it (no library's message, no report of the block that did not fit).

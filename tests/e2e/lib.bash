@@ -66,13 +66,20 @@ stop_session() {
 
 screen() { tmx capture-pane -p -t e2e; }
 
-# expect_screen NAME: the pane shows the text of the expected screen tests/screens/NAME.screen.
+# expect_screen NAME: until the pane shows the text of the expected screen
+# tests/screens/NAME.screen (the terminal may still be reading a whole repaint), or fail with
+# the difference.
 expect_screen() {
     local file
     file="$(dirname "${BASH_SOURCE[0]}")/../screens/$1.screen"
-    diff <(sed -n '/^text:/,/^colours:/{/^|/p}' "$file" | sed -E 's/^\|//; s/\|$//; s/ +$//') \
-        <(screen | sed -E 's/ +$//') >"$WORK/screen.diff" ||
-        fail "the screen is not $1: $(cat "$WORK/screen.diff")"
+    sed -n '/^text:/,/^colours:/{/^|/p}' "$file" | sed -E 's/^\|//; s/\|$//; s/ +$//' >"$WORK/expected"
+    wait_until "the screen is not $1" shows_text "$WORK/expected"
+}
+
+# shows_text FILE: whether the pane shows exactly the text in FILE (blanks at line ends aside);
+# the difference is kept in $WORK/screen.diff, and is what fail shows first.
+shows_text() {
+    diff "$1" <(screen | sed -E 's/ +$//') >"$WORK/screen.diff"
 }
 
 # The program marks in $WORK/waits each wait for a key with nothing left to do: "w" as it starts,
@@ -226,6 +233,7 @@ leave_from_menu() {
 
 fail() {
     echo "$*" >&2
+    [ -s "$WORK/screen.diff" ] && cat "$WORK/screen.diff" >&2
     screen >&2
     exit 1
 }

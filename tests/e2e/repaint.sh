@@ -14,7 +14,7 @@ wait_for "4- Отсутствует"
 tmx send-keys -t e2e -l 3
 wait_for "Выбери нужную цифру и введи ENTER? 3"
 settled_since
-screen >"$WORK/before"
+screen | sed -E 's/ +$//' >"$WORK/before"
 # Another writer on the same terminal: text over the grid, colours changed, the grid scrolled.
 printf '\033[7;20H\033[41mnot the program\033[0m\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\nend' >"$(pane_tty)"
 wait_until "the screen was not garbled" bash -c '! cmp -s <(tmux -L "$0" capture-pane -p -t e2e) "$1"' \
@@ -22,7 +22,7 @@ wait_until "the screen was not garbled" bash -c '! cmp -s <(tmux -L "$0" capture
 mark_settled
 tmx send-keys -t e2e C-l
 settled_after_mark
-diff "$WORK/before" <(screen) >&2 || fail "Ctrl+L did not paint the screen as it was"
+wait_until "Ctrl+L did not paint the screen as it was" shows_text "$WORK/before"
 answer ""
 wait_for "6- Отсутствие двигательной реакции в ответ на боль"
 stop_session

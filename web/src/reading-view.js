@@ -9,8 +9,8 @@ import { KEY_ENTER, KEY_ESC } from './keyboard.js';
 import { PC_COLOURS } from './palette.js';
 import { COLUMNS, ROWS, WORDS_PER_CELL, backgroundOf, foregroundOf } from './screen-model.js';
 
-export const ANSWER_LABEL = 'Ответить';
-export const PC_SCREEN_LABEL = 'Экран как на ПК';
+const ANSWER_LABEL = 'Ответить';
+const PC_SCREEN_LABEL = 'Экран как на ПК';
 // Under 7 CSS px a column, upright, the grid's characters are too small to read: 80 columns
 // need 560 px.
 export const NARROW_QUERY = `(max-width: ${7 * COLUMNS - 0.02}px) and (orientation: portrait)`;
@@ -36,7 +36,7 @@ export function chosenOption(outline) {
 export const keysChoosing = (number) => [KEY_ESC, ...[...String(number)].map((digit) => digit.charCodeAt(0))];
 
 // The screen rows a part covers: from its own on, as many as its text fills.
-export function rowsOf(part) {
+function rowsOf(part) {
   const last = part.row + Math.floor((part.column - 1 + [...part.text].length - 1) / COLUMNS);
   return { first: part.row, last: Math.max(part.row, last) };
 }
@@ -55,14 +55,20 @@ export function optionOnRow(outline, row) {
 
 const ELEMENTS = { title: 'h1', heading: 'h2', group: 'h3', option: 'div', verdict: 'p', text: 'p' };
 
-// A part's element, in the colours of the cell it starts on (the first that is not blank).
-function partElement(document, part, cells) {
-  const element = document.createElement(ELEMENTS[part.kind] ?? 'p');
-  element.className = part.kind;
-  element.textContent = part.text;
+// The attributes of the cell a part starts on (its first that is not blank).
+function attributesOf(part, cells) {
   const lead = part.text.length - part.text.trimStart().length;
   const word = ((part.row - 1) * COLUMNS + Math.min(COLUMNS - 1, part.column - 1 + lead)) * WORDS_PER_CELL;
-  element.style.color = PC_COLOURS[foregroundOf(cells[word + 1])];
+  return cells[word + 1];
+}
+
+// A part's element, in the foreground colour it has on the screen; a title after the first
+// (a subtitle) is no heading of its own.
+function partElement(document, part, cells, subtitle) {
+  const element = document.createElement(subtitle ? 'p' : (ELEMENTS[part.kind] ?? 'p'));
+  element.className = part.kind;
+  element.textContent = part.text;
+  element.style.color = PC_COLOURS[foregroundOf(attributesOf(part, cells))];
   if (part.kind === 'option') {
     element.setAttribute('role', 'button');
     element.dataset.option = String(part.option);
@@ -86,7 +92,6 @@ export class ReadingView {
   #sendKey;
   #outline = NO_OUTLINE;
   #shapeShown = null;
-  #prompt = null;
   #typed = null;
   #answer = null;
   #options = [];
@@ -151,8 +156,9 @@ export class ReadingView {
     this.#showTyped();
   }
 
-  // The program has ended: nothing is sent any more.
+  // The program has ended: its last screen stays, with nothing more to choose or send.
   ended() {
+    this.#outline = { ...this.#outline, prompt: '' };
     this.#sent = true;
     this.#showTyped();
   }
@@ -164,8 +170,9 @@ export class ReadingView {
 
   #build(outline, cells) {
     const document = this.#document;
-    const background = cells.length ? PC_COLOURS[backgroundOf(cells[1])] : '';
-    this.#element.style.backgroundColor = background;
+    // The background the screen's first text stands on (its title).
+    const [first] = outline.parts;
+    this.#element.style.backgroundColor = first ? PC_COLOURS[backgroundOf(attributesOf(first, cells))] : '';
     const children = [];
     let frame = null;
     let paragraph = null;
@@ -176,7 +183,7 @@ export class ReadingView {
         paragraph.part = part;
         continue;
       }
-      const element = partElement(document, part, cells);
+      const element = partElement(document, part, cells, part.kind === 'title' && children.length > 0);
       paragraph = part.kind === 'text' ? { element, part } : null;
       if (part.kind !== 'verdict') {
         frame = null;
@@ -191,16 +198,15 @@ export class ReadingView {
       }
       frame.append(element);
     }
-    this.#options = [...children.filter((element) => element.classList?.contains('option'))];
-    this.#prompt = null;
+    this.#options = children.filter((element) => element.classList.contains('option'));
     this.#typed = null;
     this.#answer = null;
     if (outline.prompt) {
-      this.#prompt = document.createElement('p');
-      this.#prompt.className = 'prompt';
+      const prompt = document.createElement('p');
+      prompt.className = 'prompt';
       this.#typed = document.createElement('span');
       this.#typed.className = 'typed';
-      this.#prompt.append(`${outline.prompt} `, this.#typed);
+      prompt.append(`${outline.prompt} `, this.#typed);
       this.#answer = document.createElement('button');
       this.#answer.type = 'button';
       this.#answer.className = 'answer';
@@ -212,7 +218,7 @@ export class ReadingView {
       // Kept in view below the options however far they scroll.
       const bar = document.createElement('div');
       bar.className = 'answer-bar';
-      bar.append(this.#prompt, this.#answer);
+      bar.append(prompt, this.#answer);
       children.push(bar);
     }
     this.#element.replaceChildren(...children);

@@ -4,6 +4,7 @@
 #include <linux/falloc.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,15 +111,29 @@ std::string no_device_problem(const std::string& name) {
 // 8 KiB).
 constexpr off_t kBlockRoom = 16 * 1024;
 
+// The room to ask for beyond a file of SIZE bytes: no more than the file-size limit lets the
+// program write. Asking past the limit is no question of room, and some filesystems (tmpfs)
+// answer it with SIGXFSZ, which would end the program before its first screen.
+off_t room_to_ask(off_t size) {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kBlockRoom;
+    if (limit.rlim_cur <= static_cast<rlim_t>(size)) return 0;
+    return static_cast<off_t>(std::min<rlim_t>(kBlockRoom, limit.rlim_cur - size));
+}
+
 // Whether a block will have room, asked of the filesystem beyond the file's end so that its size
 // and contents stay as they were (the room stays held for the blocks). Only a plain "no" refuses:
-// a filesystem that cannot tell (EOPNOTSUPP and the like) is trusted.
+// a filesystem that cannot tell (EOPNOTSUPP and the like) is trusted, and so is a file already
+// at its size limit, whose blocks then fail as writes do.
 std::optional<std::string> no_room_for_a_block(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    const off_t room = room_to_ask(status.st_size);
+    if (room == 0) return std::nullopt;
     int result = 0;
     do {
-        result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, status.st_size, kBlockRoom);
+        result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, status.st_size, room);
     } while (result != 0 && errno == EINTR);
     if (result != 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
         return output_problem(errno);

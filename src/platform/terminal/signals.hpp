@@ -3,7 +3,8 @@
 // resize, and every other one whose default action ends the program) stays blocked except
 // while the main loop waits, and a handler only notes it: so each one wakes that wait, no
 // descriptor is needed (there may be none to spare), and one that ends the program ends it as
-// SIGTERM does, the protocol included.
+// SIGTERM does, the protocol included. That holds whatever the parent left blocked; signals the
+// program does not take stay as it inherited them, and so does the mask of what it starts.
 // The faults a thread causes itself (a bad address, an abort ...) cannot wait: they restore the
 // terminal first, from any thread, and then take their default action.
 // A file-size limit is ignored: a write past it is a failed write.

@@ -121,17 +121,23 @@ bool takes_only_numbers(std::string_view format) {
 
 namespace {
 
+// tiparm takes as many numbers as the string names (%p1 to %p9): all nine are passed, so that a
+// description naming more than the program means never has it read past them.
+const char* filled(const char* format, int first, int second) {
+    return tiparm(format, first, second, 0, 0, 0, 0, 0, 0, 0);
+}
+
 // Each capability filled with numbers takes numbers only and gives bytes for the places and
 // colours asked of it; cup gives something, and a different string for a different place.
 bool filled_safely(std::string_view name, const char* format) {
     if (!takes_only_numbers(format)) return false;
     if (name != "cup") {
-        return tiparm(format, 0) != nullptr && tiparm(format, kLastColour) != nullptr;
+        return filled(format, 0, 0) != nullptr && filled(format, kLastColour, 0) != nullptr;
     }
-    const char* first = tiparm(format, 0, 0);
+    const char* first = filled(format, 0, 0);
     if (first == nullptr || *first == '\0') return false;
     const std::string at_start = first;
-    const char* at_end = tiparm(format, kLastPlace, kLastPlace);
+    const char* at_end = filled(format, kLastPlace, kLastPlace);
     return at_end != nullptr && at_start != at_end;
 }
 
@@ -204,7 +210,7 @@ std::string capability(const char* name) {
 std::string with_parameters(const char* name, int first, int second) {
     const char* format = stored(name);
     if (format == nullptr) return {};
-    const char* bytes = tiparm(format, first, second);
+    const char* bytes = filled(format, first, second);
     return bytes == nullptr ? std::string() : without_padding(bytes);
 }
 

@@ -357,7 +357,21 @@ std::optional<Key> TerminfoTerminal::next_typed_key() {
     return std::nullopt;
 }
 
+void TerminfoTerminal::repaint_whole() {
+    painter_.forget();
+    repaint_after_key_ = true;
+}
+
 Key TerminfoTerminal::read_key() {
+    const Key key = next_key();
+    if (repaint_after_key_) {
+        painter_.forget();
+        repaint_after_key_ = false;
+    }
+    return key;
+}
+
+Key TerminfoTerminal::next_key() {
     for (;;) {
         if (const std::optional<Key> key = state_.take_interruption()) return *key;
         if (const std::optional<Key> key = act_on_signals()) return *key;

@@ -36,8 +36,9 @@ class TerminfoTerminal : public Terminal {
     // Looks at the signals and the keys that came meanwhile without waiting: whether a break or
     // a termination is there for take_interruption.
     bool interruption_waiting();
-    // The terminal may show text the program did not draw: the next screen is painted whole.
-    void repaint_whole() { painter_.forget(); }
+    // Text the program did not draw may reach the terminal now or a little later (a block that
+    // tee echoes): the next screen, and the one after the next key, are painted whole.
+    void repaint_whole();
     // Work done while no key comes (blocks of the protocol that wait for a file's lock): run
     // before each wait for a key, it returns in how many ms to run it again, or -1.
     void between_keys(std::function<int()> work) { between_keys_ = std::move(work); }
@@ -60,6 +61,7 @@ class TerminfoTerminal : public Terminal {
     std::optional<Key> act_on_signals();
     std::optional<Key> decoded_key();
     std::optional<Key> next_typed_key();
+    Key next_key();
     bool read_input();  // false: the terminal is gone
     int work_between_keys();
     void mark_wait(bool for_a_key, const char* mark) const;
@@ -73,6 +75,7 @@ class TerminfoTerminal : public Terminal {
     SignalWatch signals_;
     TerminalState state_;
     std::function<int()> between_keys_;
+    bool repaint_after_key_ = false;
     ScreenPainter painter_;
 };
 
