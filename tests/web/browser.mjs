@@ -56,17 +56,34 @@ export async function waitUntilSettled(page) {
   await page.waitForFunction(() => window.veldoran?.settled(), { polling: 'raf', timeout: 10000 });
 }
 
+// `open` before the tests of the describe block this is called in, `close` after them, and also
+// when `open` fails partway: Node.js 18 then skips the block's `after` hooks, and a server or
+// browser left open would keep the tests from ending until they time out.
+export function openAround(open, close) {
+  before(async () => {
+    try {
+      await open();
+    } catch (error) {
+      await close();
+      throw error;
+    }
+  });
+  after(close);
+}
+
 // One browser for the tests of a file, or of the describe block this is called in: started
 // before them (by `launch`, or another engine's launcher), closed after them. It is `.browser`
 // of what this returns.
 export function sharedBrowser(launch = launchBrowser) {
   const shared = { browser: null };
-  before(async () => {
-    shared.browser = await launch();
-  });
-  after(async () => {
-    await shared.browser?.close();
-  });
+  openAround(
+    async () => {
+      shared.browser = await launch();
+    },
+    async () => {
+      await shared.browser?.close();
+    },
+  );
   return shared;
 }
 

@@ -1,10 +1,10 @@
 // What the menu chime really sounds like in Chromium's Web Audio: rendered offline and measured.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { launchBrowser } from './browser.mjs';
+import { launchBrowser, openAround } from './browser.mjs';
 import { AUDIBILITY } from './support/audio-record.mjs';
 import { serveFolder } from './support/static-server.mjs';
 
@@ -66,18 +66,19 @@ describe('the chime rendered by Web Audio', () => {
   let server;
   let samples;
 
-  before(async () => {
-    server = await serveFolder(repo);
-    browser = await launchBrowser();
-    const page = await browser.newPage();
-    await page.goto(`${server.base}/tests/web/support/blank.html`);
-    samples = await page.evaluate(renderChime, RATE, AUDIBILITY);
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  openAround(
+    async () => {
+      server = await serveFolder(repo);
+      browser = await launchBrowser();
+      const page = await browser.newPage();
+      await page.goto(`${server.base}/tests/web/support/blank.html`);
+      samples = await page.evaluate(renderChime, RATE, AUDIBILITY);
+    },
+    async () => {
+      await browser?.close();
+      await server?.close();
+    },
+  );
 
   it('sounds each tone at the divisor pitch for its length, with no gap, then silence', () => {
     const { start, end } = soundingSpan(samples);

@@ -2,9 +2,9 @@
 // from disk it asks for neither.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
+import { launchBrowser, openAround, pageUrl, waitUntilSettled } from './browser.mjs';
 import { readPage, rowText } from './page-screen.mjs';
 import { PHONE_LANDSCAPE } from './phone.mjs';
 import { serveFolder } from './support/static-server.mjs';
@@ -16,15 +16,16 @@ describe('the page as an installed app', () => {
   let server;
   const pageFile = path.basename(new URL(pageUrl()).pathname);
 
-  before(async () => {
-    server = await serveFolder(path.dirname(new URL(pageUrl()).pathname));
-    browser = await launchBrowser();
-  });
-
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  openAround(
+    async () => {
+      server = await serveFolder(path.dirname(new URL(pageUrl()).pathname));
+      browser = await launchBrowser();
+    },
+    async () => {
+      await browser?.close();
+      await server?.close();
+    },
+  );
 
   it('has a Russian manifest in the program blue with icons, and nothing stops its install', async () => {
     const page = await browser.newPage();
