@@ -20,10 +20,7 @@ for signal in TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF XCPU IO PWR STKFLT PIPE R
     with_arguments --protocol "$WORK/card.txt"
     start_program
     to_menu
-    choose consciousness
-    wait_for "4- Отсутствует"
-    answer 3
-    wait_for "6- Отсутствие двигательной реакции в ответ на боль"
+    to_consciousness_question_2 3
     kill "-$signal" "$(program_pid)"
     expect_end "$signal"
     shows "6- Отсутствие двигательной реакции в ответ на боль" || fail "SIG$signal: the last screen is gone"

@@ -87,10 +87,7 @@ stop_session
 echo "--- Ctrl+Z in mid-consultation, then kill %1"
 start_job "" --protocol "$WORK/card.txt"
 to_menu
-choose consciousness
-wait_for "4- Отсутствует"
-answer 3
-wait_for "6- Отсутствие двигательной реакции в ответ на боль"
+to_consciousness_question_2 3
 tmx send-keys -t e2e C-z
 wait_for "Stopped"
 pid=$(pgrep -f -- "--protocol $WORK/card.txt")

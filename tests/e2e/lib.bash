@@ -189,12 +189,18 @@ choose() {
     answer "$(menu_choice "$1")"
 }
 
-# From the main menu, the consciousness scale up to its last question, answering 2 and then 4.
-to_consciousness_question_3() {
+# to_consciousness_question_2 [ANSWER]: from the main menu, the consciousness scale up to its
+# second question, answering ANSWER (2 unless given) to the first.
+to_consciousness_question_2() {
     choose consciousness
     wait_for "4- Отсутствует"
-    answer 2
+    answer "${1:-2}"
     wait_for "6- Отсутствие двигательной реакции в ответ на боль"
+}
+
+# From the main menu, the consciousness scale up to its last question, answering 2 and then 4.
+to_consciousness_question_3() {
+    to_consciousness_question_2
     answer 4
     wait_for "5- Отсутствие речи"
 }

@@ -97,10 +97,7 @@ echo "--- a termination signal in mid-consultation"
 with_arguments --protocol "$WORK/cut.txt"
 start_program
 to_menu
-choose consciousness
-wait_for "4- Отсутствует"
-answer 3
-wait_for "6- Отсутствие двигательной реакции в ответ на боль"
+to_consciousness_question_2 3
 kill -TERM "$(program_pid)"
 status=$(wait_for_exit)
 [ "$status" = 143 ] || fail "exit status $status, expected 143"

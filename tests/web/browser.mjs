@@ -10,17 +10,21 @@ import { pathToFileURL } from 'node:url';
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
 
-// Chromium from PATH, or the one named in CHROMIUM.
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+// The browser the environment variable `variable` names, or the first of `names` on PATH;
+// `missing` says what to install when there is none.
+export function browserPath(variable, names, missing) {
+  if (process.env[variable]) return process.env[variable];
   for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
+    for (const name of names) {
       const candidate = path.join(dir, name);
       if (existsSync(candidate)) return candidate;
     }
   }
-  throw new Error('chromium не найден: установите пакет chromium (scripts/install-deps)');
+  throw new Error(missing);
 }
+
+const chromiumPath = () =>
+  browserPath('CHROMIUM', ['chromium', 'chromium-browser'], 'chromium не найден: установите пакет chromium (scripts/install-deps)');
 
 // `scale` starts it at that device scale factor, as a monitor or a phone would have it (the
 // emulated factor of a page's viewport lays pages out at whole CSS pixels instead).

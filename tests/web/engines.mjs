@@ -12,10 +12,8 @@
 // functions and their values go as JSON). A test that needs more stays Chromium's.
 
 import { createRequire } from 'node:module';
-import { existsSync } from 'node:fs';
-import path from 'node:path';
 
-import { launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
+import { browserPath, launchBrowser, pageUrl, waitUntilSettled } from './browser.mjs';
 import { launchWebKit, webkitTakesScale } from './webkit.mjs';
 
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
@@ -30,16 +28,12 @@ function engineUnderTest() {
   return name;
 }
 
-function firefoxPath() {
-  if (process.env.FIREFOX) return process.env.FIREFOX;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['firefox-esr', 'firefox']) {
-      const candidate = path.join(dir, name);
-      if (existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error('firefox-esr не найден: установите пакет firefox-esr (scripts/install-deps build web test)');
-}
+const firefoxPath = () =>
+  browserPath(
+    'FIREFOX',
+    ['firefox-esr', 'firefox'],
+    'firefox-esr не найден: установите пакет firefox-esr (scripts/install-deps build web test)',
+  );
 
 // On top of the fresh profile puppeteer writes (updates, add-ons and safe browsing already
 // off): everything else Firefox would reach out for on a closed network. Remote settings take
