@@ -15,31 +15,55 @@ cyrillic=("Жёлтый" "абв" "Я" "ЭТО ОГЛУШЕНИЕ")
 # waited for, never read once.
 screen_matches() { grep -qE -- "$1" <<<"$(screen)"; }
 
+# The burst is drawn in this shell, never in a command substitution: bash seeds a subshell's
+# RANDOM afresh, and the bursts would differ from run to run whatever seed was set.
+# hex_bytes COUNT: sets `bytes` to COUNT stray bytes 128..255 in hex.
 hex_bytes() {
-    local count=$1 out=() i
-    for ((i = 0; i < count; i++)); do out+=("$(printf '%02x' $((128 + RANDOM % 128)))"); done
-    echo "${out[@]}"
+    local i byte
+    bytes=()
+    for ((i = 0; i < $1; i++)); do
+        printf -v byte %02x $((128 + RANDOM % 128))
+        bytes+=("$byte")
+    done
 }
 
+# printable: sets `text` to one to six printable characters.
 printable() {
-    local length=$((1 + RANDOM % 6)) text="" i
-    for ((i = 0; i < length; i++)); do text+=$(printf "\\x$(printf '%02x' $((32 + RANDOM % 95)))"); done
-    printf '%s' "$text"
+    local length=$((1 + RANDOM % 6)) i code character
+    text=""
+    for ((i = 0; i < length; i++)); do
+        printf -v code '%02x' $((32 + RANDOM % 95))
+        printf -v character '%b' "\\x$code"
+        text+=$character
+    done
 }
 
 burst() {
-    local i
+    local i sequence="" bytes text
     for ((i = 0; i < 15; i++)); do
         case $((RANDOM % 6)) in
-            0) tmx send-keys -t e2e -l -- "$(printable)" ;;
+            0)
+                printable
+                # After an unfinished Esc O, an M would make the keypad's Enter, which a burst
+                # leaves out like the other Enters.
+                while [ "$sequence" = "1b 4f" ] && [ "${text:0:1}" = M ]; do printable; done
+                tmx send-keys -t e2e -l -- "$text"
+                ;;
             1) tmx send-keys -t e2e "${named_keys[RANDOM % ${#named_keys[@]}]}" ;;
-            # shellcheck disable=SC2046
-            2) tmx send-keys -t e2e -H $(hex_bytes $((1 + RANDOM % 3))) ;;
+            2)
+                hex_bytes $((1 + RANDOM % 3))
+                tmx send-keys -t e2e -H "${bytes[@]}"
+                ;;
             3) tmx send-keys -t e2e -l -- "${cyrillic[RANDOM % ${#cyrillic[@]}]}" ;;
             4) tmx send-keys -t e2e -H "${control_bytes[RANDOM % ${#control_bytes[@]}]}" ;;
-            # shellcheck disable=SC2086
-            5) tmx send-keys -t e2e -H ${sequences[RANDOM % ${#sequences[@]}]} ;;
+            5)
+                sequence=${sequences[RANDOM % ${#sequences[@]}]}
+                # shellcheck disable=SC2086
+                tmx send-keys -t e2e -H $sequence
+                continue
+                ;;
         esac
+        sequence=""
     done
 }
 
