@@ -72,8 +72,7 @@ loaded=$(strings "$binary" | grep -xE 'lib[[:alnum:]_+-]+\.so\.[0-9]+' || true)
 grep -qx 'libasound.so.2' <<<"$loaded" || fail "does not name libasound.so.2"
 # ldconfig lives in sbin, which a user's PATH lacks.
 ldconfig=$(PATH=$PATH:/usr/sbin:/sbin command -v ldconfig) || fail "ldconfig is missing"
-for library in $(sort -u <<<"$linked"$'
-'"$loaded"); do
+for library in $(sort -u <<<"$linked"$'\n'"$loaded"); do
     # awk reads to the end: an early exit would kill ldconfig with SIGPIPE under pipefail.
     path=$("$ldconfig" -p | awk -v lib="$library" '$1 == lib && !found {print $NF; found = 1}')
     [ -n "$path" ] || fail "needs $library, which this system does not have"
