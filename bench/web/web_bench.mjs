@@ -41,6 +41,8 @@ const spread = (values, digits = 1) =>
   `${median(values).toFixed(digits)} (${Math.min(...values).toFixed(digits)}–${Math.max(...values).toFixed(digits)})`;
 
 const MARK = 'veldoran-first-screen';
+// A frame at 60 Hz, the rate headless Chromium draws at.
+const FRAME_MS = 1000 / 60;
 const html = await readFile(args.page, 'utf8');
 
 // The page with its start script (the one classic script) swapped for one of the same length
@@ -92,33 +94,51 @@ async function alternating(load) {
 }
 
 // Key event to the updated screen, in ms: typed characters and erasures at the start prompt,
-// and Enter on choice 3, which draws the whole start screen again.
+// and Enter on choice 3, which draws the whole start screen again. "The updated screen" is the
+// start of the next frame after the program has presented (the page's own measure, a
+// requestAnimationFrame callback), as in every round before. Each key is pressed once the page
+// has settled, which this bench sees at a frame (it polls once a frame), so the key comes a
+// round trip after a frame began; `random` presses the same keys at a random moment of the
+// frame instead, as a hand does. `work` is the page's own share: the key to its screen painted
+// on the canvas.
 async function keyLatencies(browser, throttling) {
   const page = await browser.newPage();
   if (throttling > 1) await page.emulateCPUThrottling(throttling);
   await page.goto(pageUrl());
   await waitUntilSettled(page);
-  const latencies = () => page.evaluate(() => window.veldoran.state.keyLatencies.length);
-  const press = async (key) => {
-    const before = await latencies();
+  const measured = () => page.evaluate(() => window.veldoran.state.keyLatencies.length);
+  const press = async (key, anyMoment) => {
+    const before = await measured();
+    if (anyMoment) await page.evaluate((ms) => new Promise((resolve) => setTimeout(resolve, ms)), Math.random() * FRAME_MS);
     await page.keyboard.press(key);
     await page.waitForFunction((count) => window.veldoran.state.keyLatencies.length > count, {}, before);
     await waitUntilSettled(page);
   };
-  for (let i = 0; i < runs; i++) {
-    await press('3');
-    await press('Backspace');
+  // The latencies and the page's shares of `runs` pairs of keys: the pairs' first keys', and
+  // their second keys'.
+  const pairs = async (first, second, anyMoment) => {
+    const from = await measured();
+    for (let i = 0; i < runs; i++) {
+      await press(first, anyMoment);
+      await press(second, anyMoment);
+    }
+    const { keyLatencies, keyWork } = await page.evaluate(() => window.veldoran.state);
+    const of = (list, parity) => list.slice(from).filter((_, index) => index % 2 === parity);
+    return { latencies: [of(keyLatencies, 0), of(keyLatencies, 1)], work: [of(keyWork, 0), of(keyWork, 1)] };
+  };
+  const figures = {};
+  for (const anyMoment of [false, true]) {
+    const echoes = await pairs('3', 'Backspace', anyMoment);
+    const enters = await pairs('3', 'Enter', anyMoment);
+    figures[anyMoment ? 'random' : 'settled'] = {
+      echoed: [...echoes.latencies[0], ...echoes.latencies[1]],
+      redraws: enters.latencies[1],
+      echoedWork: [...echoes.work[0], ...echoes.work[1]],
+      redrawsWork: enters.work[1],
+    };
   }
-  const echoed = await page.evaluate(() => [...window.veldoran.state.keyLatencies]);
-  for (let i = 0; i < runs; i++) {
-    await press('3');
-    await press('Enter');
-  }
-  const all = await page.evaluate(() => [...window.veldoran.state.keyLatencies]);
   await page.close();
-  // Of each "3", Enter pair, the Enter's.
-  const redraws = all.slice(echoed.length).filter((_, index) => index % 2 === 1);
-  return { echoed, redraws };
+  return figures;
 }
 
 // A window of 1024 × 600 CSS pixels on a laptop set to 150 %: the consciousness scale's verdict.
@@ -209,9 +229,13 @@ const report = [
   firstRow('the same, CPU throttled 6×, ms', figures.first6, '2.4–2.6 ×'),
   firstRow('the same in Firefox, ms', figures.firefox, ''),
   firstRow('the same in WebKit, ms', figures.webkit, ''),
-  `| key to the updated screen (typed or erased character), ms | ${spread(figures.keys1.echoed)} |  |  | ≤ 8 median | 7.8–9.5 |`,
-  `| key to the updated screen (Enter, whole screen drawn again), ms | ${spread(figures.keys1.redraws)} |  |  | ≤ 8 median | 7.8–9.5 |`,
-  `| the same two, CPU throttled 6×, ms | ${spread(figures.keys6.echoed)}; ${spread(figures.keys6.redraws)} |  |  | ≤ 30 median | 23–37 |`,
+  `| key to the updated screen (typed or erased character), ms | ${spread(figures.keys1.settled.echoed)} |  |  | ≤ 8 median | 7.8–9.5 |`,
+  `| key to the updated screen (Enter, whole screen drawn again), ms | ${spread(figures.keys1.settled.redraws)} |  |  | ≤ 8 median | 7.8–9.5 |`,
+  `| the same two, the key at a random moment of the frame, ms | ${spread(figures.keys1.random.echoed)}; ${spread(figures.keys1.random.redraws)} |  |  |  |  |`,
+  `| of it the page's own work, the key to its screen painted, ms | ${spread(figures.keys1.settled.echoedWork, 2)}; ${spread(figures.keys1.settled.redrawsWork, 2)} |  |  |  |  |`,
+  `| the same two, CPU throttled 6×, ms | ${spread(figures.keys6.settled.echoed)}; ${spread(figures.keys6.settled.redraws)} |  |  | ≤ 30 median | 23–37 |`,
+  `| the same two at a random moment, CPU throttled 6×, ms | ${spread(figures.keys6.random.echoed)}; ${spread(figures.keys6.random.redraws)} |  |  |  |  |`,
+  `| of it the page's own work, CPU throttled 6×, ms | ${spread(figures.keys6.settled.echoedWork, 2)}; ${spread(figures.keys6.settled.redrawsWork, 2)} |  |  |  |  |`,
   `| the page, gzipped, KB | ${(gzipped / 1024).toFixed(1)} |  |  | ≤ 70 | 104.4 |`,
   `| the page as it is, KB | ${(bytes / 1024).toFixed(1)} |  |  |  | 242.1 |`,
 ].join('\n');

@@ -81,7 +81,9 @@ function openPage() {
   }
 
   // What the page shows, for whoever measures or tests it.
-  const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [], consultation: false };
+  // keyLatencies: from each key to the frame that shows its screen; keyWork: the page's own
+  // share of it, from the key to its screen painted on the canvas and handed to the text views.
+  const state = { running: false, runs: 0, status: null, failure: '', keyLatencies: [], keyWork: [], consultation: false };
   let keys = null;
   let keyTime = null;
   let firstScreen = true;
@@ -98,6 +100,7 @@ function openPage() {
     outline = parseOutline(outlineJson);
     reading.present(outline, model.cells);
     mirror.present(outline);
+    if (keyTime !== null && state.keyWork.length < MAX_KEY_LATENCIES) state.keyWork.push(performance.now() - keyTime);
     if (firstScreen || keyTime !== null) {
       const since = firstScreen ? null : keyTime;
       firstScreen = false;
