@@ -12,8 +12,7 @@ source "$here/../e2e/menu.bash"
 
 echo "--- README.md: the main menu as the program draws it"
 # The screen's rows from the title to the frame's bottom line, indented as a code block.
-drawn=$(sed -n '/^text:/,/^colours:/p' "$MENU_SCREEN_FILE" | sed '1d;$d' | sed -n '2,/╚/p' |
-    sed -E 's/^\|//; s/\|$//; s/^/    /; s/ +$//')
+drawn=$(screen_text "$MENU_SCREEN_FILE" | sed -n '2,/╚/p' | sed -E 's/^/    /; s/ +$//')
 shown=$(sed -n '/^## The main menu$/,/^## /p' "$root/README.md" | sed '1d;$d' | sed '/./,$!d' |
     sed -e :a -e '/^\n*$/{$d;N;ba' -e '}')
 diff <(echo "$drawn") <(echo "$shown") >&2 || fail "README.md's main menu differs from tests/screens/menu_first.screen"

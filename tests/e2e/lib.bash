@@ -72,7 +72,7 @@ screen() { tmx capture-pane -p -t e2e; }
 expect_screen() {
     local file
     file="$(dirname "${BASH_SOURCE[0]}")/../screens/$1.screen"
-    sed -n '/^text:/,/^colours:/{/^|/p}' "$file" | sed -E 's/^\|//; s/\|$//; s/ +$//' >"$WORK/expected"
+    screen_text "$file" | sed -E 's/ +$//' >"$WORK/expected"
     wait_until "the screen is not $1" shows_text "$WORK/expected"
 }
 

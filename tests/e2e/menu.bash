@@ -2,11 +2,12 @@
 # consultation changes nothing here: its items in order, the last the way out through the
 # command interpreter; the choice after that ends the program, the next draws the menu again.
 # Tests reach, use and leave the menu only through these and the helpers of lib.bash.
+source "$(dirname "${BASH_SOURCE[0]}")/screen_file.bash"
 MENU_SCREEN_FILE="$(dirname "${BASH_SOURCE[0]}")/../screens/menu_first.screen"
-mapfile -t MENU_ITEMS < <(sed -n '/^text:/,/^colours:/p' "$MENU_SCREEN_FILE" |
+mapfile -t MENU_ITEMS < <(screen_text "$MENU_SCREEN_FILE" |
     grep -oE '║  [0-9]+- [^║]*' | sed -E 's/^║  [0-9]+- //; s/ +$//')
 ((${#MENU_ITEMS[@]} > 1)) || { echo "no menu items in $MENU_SCREEN_FILE" >&2; exit 1; }
-MENU_TITLE=$(sed -n '/^text:/{n;n;p}' "$MENU_SCREEN_FILE" | sed -E 's/^\|─*//; s/─*\|$//')
+MENU_TITLE=$(screen_text "$MENU_SCREEN_FILE" | sed -n 2p | sed -E 's/^─*//; s/─*$//')
 
 # menu_choice WHAT: the number that chooses WHAT at the menu: a consultation (profile,
 # consciousness, compression, stroke: found by words of its item), interpreter, exit or again.

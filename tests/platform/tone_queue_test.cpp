@@ -27,8 +27,10 @@ using testing::SinkEvent;
 TEST(ToneTiming, SleepEndsWhenStopIsRequested) {
     std::stop_source stop;
     std::thread stopper([&] { stop.request_stop(); });
-    sleep_until(std::chrono::steady_clock::now() + std::chrono::hours(1), stop.get_token());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    sleep_until(deadline, stop.get_token());
     stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "woken by the stop, not the deadline";
 }
 
 // A queue whose sink holds every tone until the test lets it go.

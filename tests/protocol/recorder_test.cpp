@@ -231,8 +231,11 @@ TEST(RecorderSink, HearsEachConsultationOpenedBeforeItsBlockGoesOut) {
                                                      "opened", "delivered"}));
 }
 
+// With no clock and no sink every call is safe (a dereference of either would crash under the
+// sanitizers), and the recorder says it records nothing.
 TEST(DisabledRecorder, RecordsNothing) {
     ProtocolRecorder recorder;
+    EXPECT_FALSE(recorder.enabled());
     recorder.begin("ЗАГОЛОВОК");
     recorder.answered(eye_opening("2", 2));
     recorder.restarted();
