@@ -37,6 +37,11 @@ void add_parts(std::vector<OutlinePart>& parts, std::span<const ScreenWrite> wri
 
 const auto kEveryWrite = [](const Placement&) { return true; };
 
+// Every write as a part of `kind`.
+auto all_as(Kind kind) {
+    return [kind](const ScreenWrite&) { return kind; };
+}
+
 // Every cell of the frame: its lines and its inside.
 Cells frame_cells(const FrameBox& frame) {
     Cells cells;
@@ -45,19 +50,19 @@ Cells frame_cells(const FrameBox& frame) {
     return cells;
 }
 
-}  // namespace
-
-std::vector<OutlinePart> parts_of(std::span<const ScreenWrite> writes, Kind kind) {
-    std::vector<OutlinePart> parts;
-    add_parts(
-        parts, writes, [kind](const ScreenWrite&) { return kind; }, kEveryWrite);
-    return parts;
-}
-
+// The title on the rule, and the subtitle under it if any.
 std::vector<OutlinePart> header_parts(const Header& header) {
     std::vector<OutlinePart> parts{{Kind::title, std::string(header.title), 2, header.column}};
     if (!header.subtitle.empty())
         parts.push_back({Kind::title, std::string(header.subtitle), 3, header.subtitle_column});
+    return parts;
+}
+
+}  // namespace
+
+std::vector<OutlinePart> parts_of(std::span<const ScreenWrite> writes, Kind kind) {
+    std::vector<OutlinePart> parts;
+    add_parts(parts, writes, all_as(kind), kEveryWrite);
     return parts;
 }
 
@@ -74,8 +79,7 @@ std::vector<OutlinePart> question_outline(const Header& header,
 
 std::vector<OutlinePart> text_outline(const Header& header, std::span<const ScreenWrite> writes) {
     std::vector<OutlinePart> parts = header_parts(header);
-    add_parts(
-        parts, writes, [](const ScreenWrite&) { return Kind::text; }, kEveryWrite);
+    add_parts(parts, writes, all_as(Kind::text), kEveryWrite);
     return parts;
 }
 
@@ -83,14 +87,12 @@ std::vector<OutlinePart> verdict_outline(const Header& header, std::span<const S
                                          const FrameBox& frame,
                                          std::span<const ScreenWrite> around) {
     std::vector<OutlinePart> parts = header_parts(header);
-    add_parts(
-        parts, lines, [](const ScreenWrite&) { return Kind::verdict; }, kEveryWrite);
+    add_parts(parts, lines, all_as(Kind::verdict), kEveryWrite);
     const Cells covered = frame_cells(frame);
     const auto in_view = [&covered](const Placement& at) {
         return (cells_of(at.row, at.column, at.length) & ~covered).any();
     };
-    add_parts(
-        parts, around, [](const ScreenWrite&) { return Kind::text; }, in_view);
+    add_parts(parts, around, all_as(Kind::text), in_view);
     return parts;
 }
 

@@ -14,9 +14,6 @@ namespace veldoran {
 // `writes` as parts of `kind`, each where `perform` puts it; a blank write is no part.
 std::vector<OutlinePart> parts_of(std::span<const ScreenWrite> writes, OutlinePart::Kind kind);
 
-// The title on the rule, and the subtitle under it if any.
-std::vector<OutlinePart> header_parts(const Header& header);
-
 // A question below its header: its options ("N- text") by number, its group headings, and the
 // rest its heading.
 std::vector<OutlinePart> question_outline(const Header& header,

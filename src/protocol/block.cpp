@@ -1,4 +1,4 @@
-// protocol/: the record of each consultation, its block written once a verdict is drawn.
+// protocol/: the record of each consultation and its block, handed on once the consultation ends.
 #include "protocol/block.hpp"
 
 #include <string>

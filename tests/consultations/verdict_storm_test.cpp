@@ -75,7 +75,7 @@ class Planner {
     }
     bool chance(int percent) { return pick(1, 100) <= percent; }
     int type_number(int number) {
-        keys_ += std::to_string(number) + "\r";
+        keys_ += typed(number);
         return number;
     }
     // A line that is read and not used.

@@ -7,11 +7,4 @@ chmod +x "$WORK/few-descriptors"
 
 start_program "$WORK/few-descriptors"
 to_menu
-tmx resize-window -t e2e -x 70 -y 20
-wait_for "Окно терминала слишком мало."
-tmx resize-window -t e2e -x 80 -y 25
-wait_for_menu
-kill -TERM "$(program_pid)"
-status=$(wait_for_exit)
-[ "$status" = 143 ] || fail "exit status $status, expected 143"
-expect_terminal_restored
+resize_then_terminate

@@ -22,11 +22,4 @@ wait_until "the interpreter did not run" test -s "$WORK/interpreter.mask"
 cmp -s "$WORK/program.mask" "$WORK/interpreter.mask" ||
     fail "the interpreter's mask $(cat "$WORK/interpreter.mask") is not the inherited $(cat "$WORK/program.mask")"
 wait_for_menu
-tmx resize-window -t e2e -x 70 -y 20
-wait_for "Окно терминала слишком мало."
-tmx resize-window -t e2e -x 80 -y 25
-wait_for_menu
-kill -TERM "$(program_pid)"
-status=$(wait_for_exit)
-[ "$status" = 143 ] || fail "exit status $status, expected 143"
-expect_terminal_restored
+resize_then_terminate

@@ -221,6 +221,20 @@ consciousness_coma() {
     wait_for_menu
 }
 
+# resize_then_terminate: at the main menu, a window too small is refused and the menu comes back
+# when it grows again; SIGTERM then ends the program (status 143) with the terminal restored.
+resize_then_terminate() {
+    tmx resize-window -t e2e -x 70 -y 20
+    wait_for "Окно терминала слишком мало."
+    tmx resize-window -t e2e -x 80 -y 25
+    wait_for_menu
+    kill -TERM "$(program_pid)"
+    local status
+    status=$(wait_for_exit)
+    [ "$status" = 143 ] || fail "exit status $status, expected 143"
+    expect_terminal_restored
+}
+
 # leave_from_menu: at the main menu, the exit choice ends the program cleanly with the terminal
 # restored.
 leave_from_menu() {

@@ -48,8 +48,7 @@ consultation() {
 
 CAPTURE_STDERR=1 start_program ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-wait_for "введи ENTER?"
-answer 1
+to_menu
 for ((item = 1; item < $(menu_choice interpreter); item++)); do
     echo "--- consultation $item"
     consultation "$item"

@@ -4,8 +4,7 @@ source "$(dirname "$0")/lib.bash"
 
 start_program
 wait_for "ЖЕЛАЮ УСПЕХА !"
-wait_for "введи ENTER?"
-answer 1
+to_menu
 leave_from_menu
 shows "╚═════════Выбери нужную цифру и введи ENTER? $(menu_choice exit)" || fail "the menu's last row is gone"
 shows "$MENU_TITLE" || fail "the menu's title is gone"

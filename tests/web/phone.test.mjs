@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { openProgram, sharedBrowser } from './browser.mjs';
+import { openProgram, sharedBrowser, waitUntilSettled } from './browser.mjs';
 import { MENU_TITLE, TO_MENU } from './menu.mjs';
 import { differences, readPage, rowText } from './page-screen.mjs';
 import { asPhone, PHONE_LANDSCAPE, PHONE_PORTRAIT, tapKeys } from './phone.mjs';
@@ -69,13 +69,13 @@ describe('the page on a phone', () => {
     const page = await openOn(shared.browser, PHONE_LANDSCAPE);
     const prompt = async () => rowText(await readPage(page), 23).trimEnd();
     await tapKeys(page, '1.5-');
-    await page.waitForFunction(() => window.veldoran.settled());
+    await waitUntilSettled(page);
     assert.match(await prompt(), /ENTER\? 1\.5-$/);
     await tapKeys(page, '\b');
-    await page.waitForFunction(() => window.veldoran.settled());
+    await waitUntilSettled(page);
     assert.match(await prompt(), /ENTER\? 1\.5$/);
     await tapKeys(page, '\x1b');
-    await page.waitForFunction(() => window.veldoran.settled());
+    await waitUntilSettled(page);
     assert.match(await prompt(), /ENTER\?$/);
     await page.close();
   });

@@ -4,10 +4,10 @@
 // "Ответить" alone; and "Экран как на ПК" bringing the grid back. In the engine VELDORAN_ENGINE
 // names (Chromium when unset).
 
-import { after, before, describe, test } from 'node:test';
+import { after, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { waitUntilSettled } from './browser.mjs';
+import { sharedBrowser, waitUntilSettled } from './browser.mjs';
 import { launchEngine, openProgramIn } from './engines.mjs';
 import { choose, TO_MENU } from './menu.mjs';
 import { assertScreenIs, typeKeys } from './page-screen.mjs';
@@ -66,13 +66,7 @@ const answerShown = (page) =>
     return button !== null && button.getClientRects().length > 0;
   });
 
-let engine;
-before(async () => {
-  engine = await launchEngine();
-});
-after(async () => {
-  await engine?.close();
-});
+const shared = sharedBrowser(launchEngine);
 
 describe('the reading layout on an upright phone', () => {
   let page = null;
@@ -86,7 +80,7 @@ describe('the reading layout on an upright phone', () => {
     test(`${screen.name}: every word, in order, readable`, async () => {
       if (page === null || !screen.keys.startsWith(typed)) {
         await page?.close();
-        page = await openProgramIn(engine, PHONE_UPRIGHT);
+        page = await openProgramIn(shared.browser, PHONE_UPRIGHT);
         typed = '';
       }
       await typeKeys(page, screen.keys.slice(typed.length));
@@ -98,7 +92,7 @@ describe('the reading layout on an upright phone', () => {
 
 test('the consciousness scale answered to its verdict by choosing options and "Ответить" alone', async () => {
   const verdict = expected.get('consciousness_verdict_coma');
-  const page = await openProgramIn(engine, PHONE_UPRIGHT);
+  const page = await openProgramIn(shared.browser, PHONE_UPRIGHT);
   // The start screen lists no options: its answer is typed.
   await typeKeys(page, TO_MENU);
   // The menu's item, then the answers the verdict's keys give.
@@ -117,7 +111,7 @@ test('the consciousness scale answered to its verdict by choosing options and "�
 });
 
 test('"Экран как на ПК" shows the grid upright, and switched off the text again', async () => {
-  const page = await openProgramIn(engine, PHONE_UPRIGHT);
+  const page = await openProgramIn(shared.browser, PHONE_UPRIGHT);
   const pcScreen = (action) =>
     page.evaluate((what) => {
       const button = [...document.querySelectorAll('#panel button')].find((b) => b.textContent === 'Экран как на ПК');

@@ -3,22 +3,16 @@
 // border, with the screen the program shows at its first prompt. In the engine VELDORAN_ENGINE
 // names (Chromium when unset).
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
+import { sharedBrowser } from './browser.mjs';
 import { launchEngine, openProgramIn } from './engines.mjs';
 import { readPage } from './page-screen.mjs';
 
-let engine;
-
-before(async () => {
-  engine = await launchEngine();
-});
-after(async () => {
-  await engine?.close();
-});
+const shared = sharedBrowser(launchEngine);
 
 test('the start screen carried in the page is the one the program shows first', async () => {
-  const page = await openProgramIn(engine);
+  const page = await openProgramIn(shared.browser);
   const carried = await page.evaluate(() => window.veldoran.startScreen());
   const shown = await readPage(page);
   assert.deepEqual(carried.cursor, shown.cursor, 'the cursor');

@@ -25,7 +25,7 @@ export function cellFor(width, height) {
 
 // Device pixels kept clear on each side of the grid's room, so that its text never touches the
 // window's edge. Device pixels, not CSS ones: zooming in must not take room from the grid.
-export const GRID_MARGIN = 4;
+const GRID_MARGIN = 4;
 
 const smaller = (a, b) => a.height < b.height || (a.height === b.height && a.width < b.width);
 

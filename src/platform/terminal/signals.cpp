@@ -105,11 +105,16 @@ int g_late_end = 0;
 
 sigset_t g_inherited_mask;
 
-sigset_t only(int signal) {
+template <typename Table>
+sigset_t set_of(const Table& table) {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, signal);
+    for (const int signal : table) sigaddset(&set, signal);
     return set;
+}
+
+sigset_t only(int signal) {
+    return set_of(std::array{signal});
 }
 
 // Ends of the session that came after the main loop's last look are taken, so that none ends
@@ -130,10 +135,7 @@ void keep_late_end(const sigset_t& pending) {
 }  // namespace
 
 sigset_t watched_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : watch_order()) sigaddset(&set, signal);
-    return set;
+    return set_of(watch_order());
 }
 
 SignalWatch::SignalWatch() {
@@ -145,9 +147,7 @@ SignalWatch::SignalWatch() {
     // A parent may have blocked what the program handles; the rest stays as inherited.
     waiting_mask_ = mask_at_start_;
     for (const int signal : watch_order()) sigdelset(&waiting_mask_, signal);
-    sigset_t faults;
-    sigemptyset(&faults);
-    for (const int signal : kFaults) sigaddset(&faults, signal);
+    const sigset_t faults = set_of(kFaults);
     pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
     for (int signal = 1; signal < NSIG; ++signal) {
         if (!usable(signal) || among(kHarmless, signal)) continue;
